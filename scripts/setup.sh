@@ -19,7 +19,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine32:i386 wine64
           xvfb xauth openbox cmake dpkg-dev googletest imagemagick x11-apps
-          procps)
+          procps python3-minimal)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,6 +2,7 @@
 // process, in a given process, or in any process of the Wine server),
 // reads its text and presses OK.
 #pragma once
+#include <winsock2.h> // before windows.h, for tests that also use sockets
 #include <windows.h>
 #include <string>
 
