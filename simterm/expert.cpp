@@ -29,15 +29,6 @@ int PickFreePort()
     return port;
 }
 
-// True once the console has closed or broken the connection; looks
-// without taking anything away from the library's next receive.
-bool PeerGone(int conn)
-{
-    char c;
-    const int r = recv(static_cast<SOCKET>(conn), &c, 1, MSG_PEEK);
-    return r == 0 || (r == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK);
-}
-
 std::string Call(const char* name, const std::string& args, const std::string& result)
 {
     return std::string(name) + "(" + args + ") = " + result;
@@ -172,15 +163,10 @@ void Expert::Watch()
         const int w = waiting_;
         if (w == None)
             continue;
-        std::string why;
-        if (StopWanted())
-            why = "stop requested";
-        else if (w == Pausing && PeerGone(conn_))
-            why = "the console closed the connection";
-        if (why.empty())
+        if (!StopWanted())
             continue;
         // The library's waits have no time-out; end the session from here.
-        log_.Note(why + " while waiting in " + (w == Accepting ? "acceptSocket" : "mt4Pause"));
+        log_.Note(std::string("stop requested while waiting in ") + (w == Accepting ? "acceptSocket" : "mt4Pause"));
         if (w == Accepting)
             conn_ = 0;
         ExitProcess(UINT(Finish()));
@@ -282,6 +268,12 @@ void Expert::WaitInPause()
     const std::string r = Text(api_.mt4Pause(conn_));
     waiting_ = None;
     log_.Call(Call("mt4Pause", std::to_string(conn_), r));
+    if (r != "|PAUSE") {
+        // The library gives up the wait when the connection ends.
+        log_.Note("the console closed the connection while waiting in mt4Pause");
+        closed_ = true;
+        return;
+    }
     Send({"+PAUSENO"});
     nextTick_ = GetTickCount() + DWORD(TickInterval(speed_));
 }

@@ -23,6 +23,13 @@ std::string TestName()
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
+std::string FullPath(const std::string& path)
+{
+    char buf[MAX_PATH];
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
+    return n > 0 && n < sizeof buf ? std::string(buf, n) : path;
+}
+
 std::string Quote(const std::string& s)
 {
     return "\"" + s + "\"";
@@ -31,8 +38,8 @@ std::string Quote(const std::string& s)
 // One run of simterm.exe with its own log and stop file, without a console.
 struct Sim {
     std::string name = TestName();
-    TermLog log{testkit::ArtifactPath(name + ".log")};
-    std::string stopFile = testkit::ArtifactPath(name + ".stop");
+    TermLog log{FullPath(testkit::ArtifactPath(name + ".log"))};
+    std::string stopFile = FullPath(testkit::ArtifactPath(name + ".stop"));
     Process proc;
 
     explicit Sim(const std::string& args, const std::string& folder = testkit::ProgramFolder())
@@ -101,16 +108,14 @@ TEST(Expert, AnswersEveryCommandOfTheConsole)
     sim.Stop();
     EXPECT_TRUE(c.WaitClosed());
     EXPECT_EQ(sim.Exit(), 0);
-    // Every text both ways is in the log, in order.
-    const auto recv = sim.log.Texts("RECV");
-    const std::vector<std::string> expected = {"|FLUSHOK",
-                                               "|NEWORDER~INSTANT~BUY~0.1~0~0~[NULL]~0~0~0~20~0",
-                                               "|FLUSHOK|MODREQUEST~1",
-                                               "|MODORDER~1~1.099~1.102~note~15~10",
-                                               "|FLUSHOK|CLOSEORDER~1",
-                                               "|COK|FLUSHOK"};
-    EXPECT_EQ(recv, expected);
-    EXPECT_EQ(sim.log.Texts("SEND").size(), 7u) << sim.log.Dump();
+    // Every text that came in is in the log, in order (commands sent close
+    // together may come through one receive).
+    std::string recv;
+    for (const std::string& t : sim.log.Texts("RECV"))
+        recv += t;
+    EXPECT_EQ(recv, "|FLUSHOK|NEWORDER~INSTANT~BUY~0.1~0~0~[NULL]~0~0~0~20~0|FLUSHOK|MODREQUEST~1"
+                    "|MODORDER~1~1.099~1.102~note~15~10|FLUSHOK|CLOSEORDER~1|COK|FLUSHOK");
+    EXPECT_EQ(sim.log.Texts("SEND").size(), 6u) << sim.log.Dump();
     EXPECT_EQ(sim.log.Texts("NOTE", "0 replies owed, 0 reply faults").size(), 1u) << sim.log.Dump();
     EXPECT_EQ(sim.log.Texts("CALL", "socketCleanup(").size(), 1u);
 }
@@ -120,6 +125,7 @@ TEST(Expert, RefusesWhatItCannotDoWithAMessage)
     Sim sim(kQuiet);
     RawClient c;
     Connect(sim, c);
+    ASSERT_TRUE(c.Send("|FLUSHOK"));
     const struct {
         const char* command;
         const char* message;
@@ -141,8 +147,9 @@ TEST(Expert, RefusesWhatItCannotDoWithAMessage)
             << k.command << "\n" << c.Received().substr(at);
         ASSERT_TRUE(c.Send("|OMOK"));
     }
-    ASSERT_TRUE(c.Send("|FLUSHOK"));
-    ASSERT_GE(sim.log.WaitFor("RECV", "|FLUSHOK"), 0);
+    const int last = sim.log.WaitFor("NOTE", "Order #9 not found");
+    ASSERT_GE(last, 0);
+    ASSERT_GT(sim.log.WaitFor("RECV", "|OMOK", last), last);
     sim.Stop();
     EXPECT_EQ(sim.Exit(), 0) << sim.log.Dump();
     EXPECT_TRUE(sim.log.Texts("FAIL").empty()) << sim.log.Dump();
