@@ -1,0 +1,71 @@
+// Windows built from a layout file: native controls, placement, Tab order.
+#include "toolkit/CtrlLib.h"
+
+#define LAYOUTFILE <tests/toolkit/widgets.lay>
+#include "toolkit/lay.h"
+
+#include <gtest/gtest.h>
+
+using namespace Upp;
+
+static std::string ClassOf(HWND h)
+{
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    return cls;
+}
+
+static RECT ChildRect(HWND h)
+{
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, GetParent(h), (POINT*)&r, 2);
+    return r;
+}
+
+struct AllWidgetsWindow : WithAllWidgets<TopWindow> {
+    AllWidgetsWindow() { CtrlLayout(*this, "All Widgets"); }
+};
+
+TEST(Layout, GeneratesMembersSizeAndPlacement)
+{
+    Ctrl::InitWin32(nullptr);
+    EXPECT_EQ(AllWidgetsWindow::GetLayoutSize(), Ctrl::LayoutZoom(468, 300));
+    AllWidgetsWindow w;
+    w.Open();
+    HWND h = w.GetHWND();
+    ASSERT_TRUE(h);
+    RECT client;
+    GetClientRect(h, &client);
+    Size sz = AllWidgetsWindow::GetLayoutSize();
+    EXPECT_EQ(client.right, sz.cx);
+    EXPECT_EQ(client.bottom, sz.cy);
+    char title[64];
+    GetWindowTextA(h, title, sizeof title);
+    EXPECT_STREQ(title, "All Widgets");
+
+    EXPECT_EQ(ClassOf(w.title.GetHWND()), "Static");
+    EXPECT_EQ(ClassOf(w.buy.GetHWND()), "Button");
+    EXPECT_EQ(ClassOf(w.comment.GetHWND()), "Edit");
+    EXPECT_EQ(ClassOf(w.kind.GetHWND()), "ComboBox");
+    EXPECT_EQ(ClassOf(w.speed.GetHWND()), "msctls_trackbar32");
+    EXPECT_EQ(ClassOf(w.list.GetHWND()), "SysListView32");
+
+    // 1:1 with the default GUI font at 96 DPI (the test display's).
+    ASSERT_EQ(sz, Size(468, 300));
+    {
+        // At width 468 the centred box lands at 60 and the stretched label is 56 wide.
+        RECT box = ChildRect(w.GetIndexChild(8)->GetHWND());
+        EXPECT_EQ(box.left, 60);
+        EXPECT_EQ(box.right - box.left, 336);
+        RECT stop = ChildRect(w.GetIndexChild(10)->GetHWND());
+        EXPECT_EQ(stop.left, 28);
+        EXPECT_EQ(stop.right - stop.left, 56);
+        RECT profit = ChildRect(w.profit.GetHWND());
+        EXPECT_EQ(profit.left, 272);
+    }
+    char text[64];
+    GetWindowTextA(w.title.GetHWND(), text, sizeof text);
+    EXPECT_STREQ(text, "S&P 500");
+    EXPECT_TRUE(GetWindowLongPtrA(w.title.GetHWND(), GWL_STYLE) & SS_NOPREFIX);
+}

@@ -1,0 +1,215 @@
+// ArrayCtrl: a report list view in owner-data mode. The rows live here; the
+// list view asks for each cell's text when it paints, so texts of any length
+// stay whole and any thread can change the rows.
+#include "CtrlImpl.h"
+
+namespace Upp {
+
+ArrayCtrl::ArrayCtrl() { wantFocus_ = true; }
+
+ArrayCtrl& ArrayCtrl::AddColumn(const char* text, int ratio)
+{
+    { StateLock g(StateMutex()); columns_.push_back(Column{ text, ratio > 0 ? ratio : 1 }); }
+    UpdateNative();
+    return *this;
+}
+
+int ArrayCtrl::GetColumnCount() const { StateLock g(StateMutex()); return (int)columns_.size(); }
+
+String ArrayCtrl::GetColumnText(int i) const
+{
+    StateLock g(StateMutex());
+    return i >= 0 && i < (int)columns_.size() ? columns_[i].text : String();
+}
+
+void ArrayCtrl::AddRow(const Vector<Value>& cells)
+{
+    { StateLock g(StateMutex()); rows_.push_back(cells); }
+    UpdateNative();
+}
+
+void ArrayCtrl::Clear()
+{
+    {
+        StateLock g(StateMutex());
+        rows_.clear();
+        cursor_ = -1;
+    }
+    UpdateNative();
+}
+
+int ArrayCtrl::GetCount() const { StateLock g(StateMutex()); return (int)rows_.size(); }
+
+Value ArrayCtrl::Get(int row, int col) const
+{
+    StateLock g(StateMutex());
+    if (row < 0 || row >= (int)rows_.size()) return Value();
+    const Vector<Value>& r = rows_[row];
+    return col >= 0 && col < r.GetCount() ? r[col] : Value();
+}
+
+bool ArrayCtrl::IsCursor() const { StateLock g(StateMutex()); return cursor_ >= 0; }
+int ArrayCtrl::GetCursor() const { StateLock g(StateMutex()); return cursor_; }
+
+void ArrayCtrl::SetCursor(int row)
+{
+    {
+        StateLock g(StateMutex());
+        if (row < 0 || row >= (int)rows_.size()) return;
+        cursor_ = row;
+        scrollToCursor_ = true;
+    }
+    UpdateNative();
+}
+
+void ArrayCtrl::KillCursor()
+{
+    { StateLock g(StateMutex()); cursor_ = -1; }
+    UpdateNative();
+}
+
+void ArrayCtrl::GoEnd()
+{
+    {
+        StateLock g(StateMutex());
+        if (rows_.empty()) return;
+        cursor_ = (int)rows_.size() - 1;
+        scrollToCursor_ = true;
+    }
+    UpdateNative();
+}
+
+HWND ArrayCtrl::CreateNative(HWND parent, const Rect& r, int id)
+{
+    HWND h = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                             ChildStyle(*this, IsShown(), IsEnabled(), IsWantFocus()) | LVS_REPORT | LVS_SINGLESEL |
+                                 LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_NOSORTHEADER,
+                             r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+    if (h) {
+        SendMessageA(h, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+                     LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        SetNativeFont(h, StdFont());
+        syncedColumns_ = 0;
+    }
+    return h;
+}
+
+void ArrayCtrl::SizeColumns(HWND h)
+{
+    std::vector<int> ratios;
+    {
+        StateLock g(StateMutex());
+        for (auto& c : columns_) ratios.push_back(c.ratio);
+    }
+    int total = 0;
+    for (int r : ratios) total += r;
+    if (!total) return;
+    RECT rc;
+    GetClientRect(h, &rc);
+    int width = rc.right - rc.left, used = 0, acc = 0;
+    for (size_t i = 0; i < ratios.size(); i++) {
+        acc += ratios[i];
+        int right = MulDiv(width, acc, total);   // shares by ratio, rounding spread over the columns
+        int w = right - used;
+        used = right;
+        if ((int)SendMessageA(h, LVM_GETCOLUMNWIDTH, i, 0) != w) SendMessageA(h, LVM_SETCOLUMNWIDTH, i, w);
+    }
+}
+
+void ArrayCtrl::SyncNative()
+{
+    Ctrl::SyncNative();
+    HWND h = GetHWND();
+    if (!h) return;
+    std::vector<String> newColumns;
+    int count, cursor;
+    bool scroll;
+    {
+        StateLock g(StateMutex());
+        for (size_t i = syncedColumns_; i < columns_.size(); i++) newColumns.push_back(columns_[i].text);
+        count = (int)rows_.size();
+        cursor = cursor_;
+        scroll = scrollToCursor_;
+        scrollToCursor_ = false;
+    }
+    for (const String& text : newColumns) {
+        LVCOLUMNA col = {};
+        col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        col.fmt = LVCFMT_LEFT;
+        col.cx = 10;
+        col.pszText = const_cast<char*>(text.Begin());
+        SendMessageA(h, LVM_INSERTCOLUMNA, syncedColumns_++, (LPARAM)&col);
+    }
+    SizeColumns(h);
+    settingCursor_ = true;
+    if ((int)SendMessageA(h, LVM_GETITEMCOUNT, 0, 0) != count)
+        SendMessageA(h, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
+    InvalidateRect(h, nullptr, FALSE);   // rows may have been replaced in place
+    int selected = (int)SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+    if (selected != cursor) {
+        LVITEMA item = {};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = 0;
+        SendMessageA(h, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&item);
+        if (cursor >= 0) {
+            item.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageA(h, LVM_SETITEMSTATE, cursor, (LPARAM)&item);
+        }
+    }
+    if (scroll && cursor >= 0) SendMessageA(h, LVM_ENSUREVISIBLE, cursor, FALSE);
+    settingCursor_ = false;
+}
+
+LRESULT ArrayCtrl::OnNotify(NMHDR* hdr, bool& handled)
+{
+    switch (hdr->code) {
+    case LVN_GETDISPINFOA: {
+        NMLVDISPINFOA* d = (NMLVDISPINFOA*)hdr;
+        if (d->item.mask & LVIF_TEXT) {
+            cellScratch_ = AsString(Get(d->item.iItem, d->item.iSubItem)).ToStd();
+            // Our own buffer: the list view reads it until the next request.
+            d->item.pszText = &cellScratch_[0];
+        }
+        handled = true;
+        return 0;
+    }
+    case LVN_ITEMCHANGED: {
+        NMLISTVIEW* n = (NMLISTVIEW*)hdr;
+        handled = true;
+        if (settingCursor_) return 0;
+        // The user moved the cursor (click or arrow keys). A deselection
+        // alone keeps the cursor where it was.
+        if (n->iItem >= 0 && (n->uChanged & LVIF_STATE) && (n->uNewState & LVIS_SELECTED) &&
+            !(n->uOldState & LVIS_SELECTED)) {
+            {
+                StateLock g(StateMutex());
+                if (n->iItem < (int)rows_.size()) cursor_ = n->iItem;
+            }
+            Action();
+        }
+        return 0;
+    }
+    case LVN_ODSTATECHANGED:
+        handled = true;
+        return 0;
+    }
+    return 0;
+}
+
+LRESULT ArrayCtrl::NativeProc(HWND h, UINT msg, WPARAM, LPARAM lp, bool& handled)
+{
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+        LVHITTESTINFO hit = {};
+        hit.pt.x = (short)LOWORD(lp);
+        hit.pt.y = (short)HIWORD(lp);
+        if (SendMessageA(h, LVM_HITTEST, 0, (LPARAM)&hit) < 0 || !(hit.flags & LVHT_ONITEM)) {
+            // A click on the empty part keeps the cursor.
+            ::SetFocus(h);
+            handled = true;
+        }
+    }
+    if (msg == WM_SIZE) SizeColumns(h);
+    return 0;
+}
+
+} // namespace Upp

@@ -1,0 +1,69 @@
+#include "CtrlImpl.h"
+
+namespace Upp {
+
+Button::Button() { wantFocus_ = true; }
+
+Button& Button::SetLabel(const char* text)
+{
+    { StateLock g(StateMutex()); text_ = text; }
+    UpdateNative();
+    return *this;
+}
+
+String Button::GetLabel() const { StateLock g(StateMutex()); return text_; }
+
+Button& Button::SetFont(Font font)
+{
+    { StateLock g(StateMutex()); font_ = font; }
+    UpdateNative();
+    return *this;
+}
+
+Font Button::GetFont() const { StateLock g(StateMutex()); return font_; }
+
+Button& Button::SetFrame(const CtrlFrame& frame)
+{
+    Ctrl::SetFrame(frame);
+    return *this;
+}
+
+HWND Button::CreateNative(HWND parent, const Rect& r, int id)
+{
+    return CreateWindowExA(0, "BUTTON", "", ChildStyle(*this, IsShown(), IsEnabled(), IsWantFocus()) | BS_PUSHBUTTON,
+                           r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+}
+
+void Button::SyncNative()
+{
+    Ctrl::SyncNative();
+    HWND h = GetHWND();
+    if (!h) return;
+    String text;
+    Font font;
+    bool black;
+    {
+        StateLock g(StateMutex());
+        text = EscapeAmpersands(text_);   // captions show '&' as written
+        font = font_;
+        black = frame_.kind == CtrlFrame::BLACK;
+    }
+    LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+    if (!!(style & WS_BORDER) != black) {
+        SetWindowLongPtrA(h, GWL_STYLE, black ? style | WS_BORDER : style & ~WS_BORDER);
+        SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    if ((HFONT)SendMessageA(h, WM_GETFONT, 0, 0) != font.GetHFONT()) SetNativeFont(h, font);
+    if (GetNativeText(h) != text) SetWindowTextA(h, text);   // sends no BN_CLICKED
+}
+
+bool Button::OnCommand(int code, int)
+{
+    if (code == BN_CLICKED) {
+        Action();
+        return true;
+    }
+    return false;
+}
+
+} // namespace Upp

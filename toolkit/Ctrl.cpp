@@ -1,0 +1,594 @@
+#include "CtrlImpl.h"
+
+namespace Upp {
+
+std::mutex& StateMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+const char* const UPP_WINDOW_CLASS = "UppWindow";
+static const char* const CTRL_PROP = "UppCtrl";
+
+static HINSTANCE appInstance = nullptr;
+static std::once_flag win32Once;
+
+HINSTANCE AppInstance() { return appInstance ? appInstance : GetModuleHandleA(nullptr); }
+
+LRESULT CALLBACK UppWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+void EnsureWin32()
+{
+    std::call_once(win32Once, [] {
+        INITCOMMONCONTROLSEX icc = { sizeof icc, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
+                                                 ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES };
+        InitCommonControlsEx(&icc);
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = UppWindowProc;
+        wc.hInstance = AppInstance();
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+        wc.lpszClassName = UPP_WINDOW_CLASS;
+        wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+        RegisterClassExA(&wc);
+    });
+}
+
+void Ctrl::InitWin32(HINSTANCE hinstance)
+{
+    if (hinstance) appInstance = hinstance;
+    EnsureWin32();
+}
+
+void Ctrl::ExitWin32() {}
+
+Ctrl* CtrlFromHWND(HWND h)
+{
+    return h ? static_cast<Ctrl*>(GetPropA(h, CTRL_PROP)) : nullptr;
+}
+
+String EscapeAmpersands(const String& s)
+{
+    String r;
+    for (int i = 0; i < s.GetLength(); i++) {
+        if (s[i] == '&') r += '&';
+        r += (char)s[i];
+    }
+    return r;
+}
+
+String GetNativeText(HWND h)
+{
+    int n = GetWindowTextLengthA(h);
+    std::string buf((size_t)n + 1, '\0');
+    int got = GetWindowTextA(h, &buf[0], n + 1);
+    buf.resize(got > 0 ? (size_t)got : 0);
+    return String(buf);
+}
+
+DWORD ChildStyle(const Ctrl&, bool visible, bool enabled, bool tabstop)
+{
+    return WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0) | (enabled ? 0 : WS_DISABLED) |
+           (tabstop ? WS_TABSTOP : 0);
+}
+
+void SetNativeFont(HWND h, const Font& f)
+{
+    SendMessageA(h, WM_SETFONT, (WPARAM)f.GetHFONT(), TRUE);
+}
+
+// ---------------------------------------------------------------- layout zoom
+
+// The em height of the default GUI font (8 pt) at 96 DPI: layouts are drawn
+// 1:1 against it and scale with a larger font or a higher DPI.
+static const int REF_EM = 11;
+
+static void ZoomFactors(int& num_x, int& num_y)
+{
+    static int zx = 0, zy = 0;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, StdFont().GetHFONT());
+        TEXTMETRICA tm = {};
+        GetTextMetricsA(dc, &tm);
+        int dpix = GetDeviceCaps(dc, LOGPIXELSX), dpiy = GetDeviceCaps(dc, LOGPIXELSY);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        int em = tm.tmHeight - tm.tmInternalLeading;
+        if (em <= 0) em = REF_EM;
+        zy = em;
+        zx = dpiy > 0 && dpix > 0 ? MulDiv(em, dpix, dpiy) : em;
+    });
+    num_x = zx;
+    num_y = zy;
+}
+
+int Ctrl::HorzLayoutZoom(int cx)
+{
+    int zx, zy;
+    ZoomFactors(zx, zy);
+    return zx == REF_EM ? cx : MulDiv(cx, zx, REF_EM);
+}
+
+int Ctrl::VertLayoutZoom(int cy)
+{
+    int zx, zy;
+    ZoomFactors(zx, zy);
+    return zy == REF_EM ? cy : MulDiv(cy, zy, REF_EM);
+}
+
+Size Ctrl::LayoutZoom(int cx, int cy) { return Size(HorzLayoutZoom(cx), VertLayoutZoom(cy)); }
+
+// ---------------------------------------------------------------- frames
+
+const CtrlFrame& NullFrame() { static const CtrlFrame f{ CtrlFrame::NONE }; return f; }
+const CtrlFrame& BlackFrame() { static const CtrlFrame f{ CtrlFrame::BLACK }; return f; }
+const CtrlFrame& InsetFrame() { static const CtrlFrame f{ CtrlFrame::INSET }; return f; }
+const CtrlFrame& DefaultFrame() { static const CtrlFrame f{ CtrlFrame::DEFAULT }; return f; }
+
+// ---------------------------------------------------------------- Ctrl
+
+Ctrl::Ctrl() {}
+
+Ctrl::~Ctrl()
+{
+    HWND h;
+    DWORD owner;
+    {
+        StateLock g(StateMutex());
+        h = hwnd_;
+        owner = ownerThread_;
+    }
+    if (h) {
+        if (owner == GetCurrentThreadId())
+            DestroyTree();
+        else {
+            // Another thread owns the window: cut it loose from this object and
+            // let its owner destroy it.
+            RemovePropA(h, CTRL_PROP);
+            PostMessageA(h, WM_CLOSE, 0, 0);
+        }
+    }
+    for (Ctrl* c : children_) c->parent_ = nullptr;
+    children_.clear();
+    Remove();
+}
+
+static int ScaleX(int v, bool zoom) { return zoom ? Ctrl::HorzLayoutZoom(v) : v; }
+static int ScaleY(int v, bool zoom) { return zoom ? Ctrl::VertLayoutZoom(v) : v; }
+
+Ctrl& Ctrl::LeftPosZ(int x, int w) { return LeftPos(ScaleX(x, true), ScaleX(w, true)); }
+Ctrl& Ctrl::TopPosZ(int y, int h) { return TopPos(ScaleY(y, true), ScaleY(h, true)); }
+Ctrl& Ctrl::HSizePosZ(int l, int r) { return HSizePos(ScaleX(l, true), ScaleX(r, true)); }
+Ctrl& Ctrl::HCenterPosZ(int w, int o) { return HCenterPos(ScaleX(w, true), ScaleX(o, true)); }
+
+Ctrl& Ctrl::VSizePosZ(int t, int b)
+{
+    { StateLock g(StateMutex()); pos_.vk = LogPos::STRETCH; pos_.v1 = ScaleY(t, true); pos_.v2 = ScaleY(b, true); }
+    UpdateNative();
+    return *this;
+}
+
+Ctrl& Ctrl::VCenterPosZ(int h, int o)
+{
+    { StateLock g(StateMutex()); pos_.vk = LogPos::CENTER; pos_.v1 = ScaleY(h, true); pos_.v2 = ScaleY(o, true); }
+    UpdateNative();
+    return *this;
+}
+
+Ctrl& Ctrl::LeftPos(int x, int w)
+{
+    { StateLock g(StateMutex()); pos_.hk = LogPos::FIXED; pos_.h1 = x; pos_.h2 = w; }
+    UpdateNative();
+    return *this;
+}
+
+Ctrl& Ctrl::TopPos(int y, int h)
+{
+    { StateLock g(StateMutex()); pos_.vk = LogPos::FIXED; pos_.v1 = y; pos_.v2 = h; }
+    UpdateNative();
+    return *this;
+}
+
+Ctrl& Ctrl::HSizePos(int l, int r)
+{
+    { StateLock g(StateMutex()); pos_.hk = LogPos::STRETCH; pos_.h1 = l; pos_.h2 = r; }
+    UpdateNative();
+    return *this;
+}
+
+Ctrl& Ctrl::HCenterPos(int w, int o)
+{
+    { StateLock g(StateMutex()); pos_.hk = LogPos::CENTER; pos_.h1 = w; pos_.h2 = o; }
+    UpdateNative();
+    return *this;
+}
+
+Ctrl& Ctrl::SetRect(int x, int y, int w, int h)
+{
+    {
+        StateLock g(StateMutex());
+        pos_.hk = pos_.vk = LogPos::FIXED;
+        pos_.h1 = x; pos_.h2 = w;
+        pos_.v1 = y; pos_.v2 = h;
+    }
+    UpdateNative();
+    return *this;
+}
+
+Size Ctrl::ParentClientSize() const
+{
+    if (!parent_) return Size();
+    if (auto* top = dynamic_cast<const TopWindow*>(parent_)) {
+        HWND h = top->GetHWND();
+        RECT rc;
+        if (h && GetClientRect(h, &rc)) return Size(rc.right, rc.bottom);
+        Size sz = top->GetMinSize();
+        return sz;
+    }
+    return parent_->GetRect().GetSize();
+}
+
+Rect Ctrl::GetRect() const
+{
+    LogPos p;
+    {
+        StateLock g(StateMutex());
+        p = pos_;
+    }
+    Size ps;
+    if (p.hk != LogPos::FIXED || p.vk != LogPos::FIXED) ps = ParentClientSize();
+    int x, w, y, h;
+    switch (p.hk) {
+    case LogPos::STRETCH: x = p.h1; w = ps.cx - p.h1 - p.h2; break;
+    case LogPos::CENTER: w = p.h1; x = (ps.cx - w) / 2 + p.h2; break;
+    default: x = p.h1; w = p.h2; break;
+    }
+    switch (p.vk) {
+    case LogPos::STRETCH: y = p.v1; h = ps.cy - p.v1 - p.v2; break;
+    case LogPos::CENTER: h = p.v1; y = (ps.cy - h) / 2 + p.v2; break;
+    default: y = p.v1; h = p.v2; break;
+    }
+    if (w < 0) w = 0;
+    if (h < 0) h = 0;
+    return Rect(x, y, x + w, y + h);
+}
+
+void Ctrl::Add(Ctrl& child)
+{
+    if (child.parent_) child.Remove();
+    child.parent_ = this;
+    children_.push_back(&child);
+    HWND h = ChildParentHWND();
+    if (h && OwnerThread() == GetCurrentThreadId()) child.CreateTree(h);
+}
+
+void Ctrl::Remove()
+{
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    for (size_t i = 0; i < sib.size(); i++)
+        if (sib[i] == this) {
+            sib.erase(sib.begin() + i);
+            break;
+        }
+    parent_ = nullptr;
+}
+
+TopWindow* Ctrl::GetTopWindow() const
+{
+    const Ctrl* c = this;
+    while (c->parent_) c = c->parent_;
+    return dynamic_cast<TopWindow*>(const_cast<Ctrl*>(c));
+}
+
+Ctrl& Ctrl::Enable(bool enable)
+{
+    { StateLock g(StateMutex()); enabled_ = enable; }
+    UpdateNative();
+    return *this;
+}
+
+bool Ctrl::IsEnabled() const { StateLock g(StateMutex()); return enabled_; }
+
+Ctrl& Ctrl::Show(bool show)
+{
+    { StateLock g(StateMutex()); visible_ = show; }
+    UpdateNative();
+    return *this;
+}
+
+bool Ctrl::IsShown() const { StateLock g(StateMutex()); return visible_; }
+
+bool Ctrl::IsVisible() const
+{
+    for (const Ctrl* c = this; c; c = c->parent_)
+        if (!c->IsShown()) return false;
+    return true;
+}
+
+Ctrl& Ctrl::WantFocus(bool want)
+{
+    { StateLock g(StateMutex()); wantFocus_ = want; }
+    UpdateNative();
+    return *this;
+}
+
+bool Ctrl::IsWantFocus() const { StateLock g(StateMutex()); return wantFocus_; }
+
+Ctrl& Ctrl::SetFrame(const CtrlFrame& frame)
+{
+    { StateLock g(StateMutex()); frame_ = frame; }
+    UpdateNative();
+    return *this;
+}
+
+void Ctrl::SetData(const Value&) {}
+Value Ctrl::GetData() const { return Value(); }
+
+Ctrl& Ctrl::operator<<=(Callback action)
+{
+    WhenAction = std::move(action);
+    return *this;
+}
+
+void Ctrl::Action() const { WhenAction(); }
+
+bool Ctrl::Accept()
+{
+    if (!IsContainer()) return true;
+    // Containers ask their enabled and visible children, in order.
+    for (size_t i = 0; i < children_.size(); i++) {
+        Ctrl* c = children_[i];
+        if (!c->IsEnabled() || !c->IsShown()) continue;
+        if (!c->Accept()) return false;
+    }
+    return true;
+}
+
+void Ctrl::SetFocus()
+{
+    HWND h = GetHWND();
+    if (!h) return;
+    if (OwnerThread() == GetCurrentThreadId())
+        ::SetFocus(h);
+}
+
+bool Ctrl::HasFocus() const
+{
+    HWND h = GetHWND();
+    return h && OwnerThread() == GetCurrentThreadId() && ::GetFocus() == h;
+}
+
+HWND Ctrl::GetHWND() const { StateLock g(StateMutex()); return hwnd_; }
+DWORD Ctrl::OwnerThread() const { StateLock g(StateMutex()); return ownerThread_; }
+
+// ---------------------------------------------------------------- native side
+
+HWND Ctrl::CreateNative(HWND, const Rect&, int) { return nullptr; }
+
+bool Ctrl::OnCommand(int, int) { return false; }
+LRESULT Ctrl::OnNotify(NMHDR*, bool&) { return 0; }
+void Ctrl::OnScroll(int) {}
+HBRUSH Ctrl::OnCtlColor(HDC) { return nullptr; }
+bool Ctrl::OnDrawItem(DRAWITEMSTRUCT*) { return false; }
+LRESULT Ctrl::NativeProc(HWND, UINT, WPARAM, LPARAM, bool&) { return 0; }
+
+void Ctrl::LayoutChildren()
+{
+    for (Ctrl* c : children_) c->PlaceNative();
+}
+
+void Ctrl::PlaceNative()
+{
+    HWND h = GetHWND();
+    if (!h) return;
+    Rect r = GetRect();
+    RECT cur;
+    GetWindowRect(h, &cur);
+    MapWindowPoints(nullptr, ::GetParent(h), (POINT*)&cur, 2);
+    if (cur.left != r.left || cur.top != r.top || cur.right - cur.left != r.Width() || cur.bottom - cur.top != r.Height())
+        MoveWindow(h, r.left, r.top, r.Width(), r.Height(), TRUE);
+}
+
+void Ctrl::SyncNative()
+{
+    HWND h;
+    bool en, vis, tab;
+    {
+        StateLock g(StateMutex());
+        h = hwnd_;
+        en = enabled_;
+        vis = visible_;
+        tab = wantFocus_;
+    }
+    if (!h) return;
+    PlaceNative();
+    LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+    if (!!(style & WS_TABSTOP) != tab)
+        SetWindowLongPtrA(h, GWL_STYLE, tab ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+    if (!!IsWindowEnabled(h) != en) EnableWindow(h, en);
+    if (!!(GetWindowLongPtrA(h, GWL_STYLE) & WS_VISIBLE) != vis) ShowWindow(h, vis ? SW_SHOWNA : SW_HIDE);
+}
+
+void Ctrl::UpdateNative()
+{
+    HWND h;
+    DWORD owner;
+    {
+        StateLock g(StateMutex());
+        h = hwnd_;
+        owner = ownerThread_;
+    }
+    if (!h) return;
+    if (owner == GetCurrentThreadId())
+        SyncNative();
+    else
+        PostMessageA(h, WM_UPP_SYNC, 0, 0);   // the owner shows the latest state
+}
+
+static LRESULT CALLBACK NativeSubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR)
+{
+    Ctrl* c = CtrlFromHWND(h);
+    if (c) {
+        if (msg == WM_UPP_SYNC) {
+            c->SyncNative();
+            return 0;
+        }
+        bool handled = false;
+        LRESULT r = c->NativeProc(h, msg, wp, lp, handled);
+        if (handled) return r;
+    }
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, NativeSubclassProc, 1);
+    return DefSubclassProc(h, msg, wp, lp);
+}
+
+void Ctrl::AttachNative(HWND h)
+{
+    SetPropA(h, CTRL_PROP, this);
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (lstrcmpiA(cls, UPP_WINDOW_CLASS) != 0)
+        SetWindowSubclass(h, NativeSubclassProc, 1, 0);
+}
+
+void Ctrl::CreateTree(HWND parent)
+{
+    EnsureWin32();
+    TopWindow* top = GetTopWindow();
+    int id = top ? top->NextChildId() : 100;
+    HWND h = CreateNative(parent, GetRect(), id);
+    if (h) {
+        {
+            // Published before the first refresh: a change made by another
+            // thread from now on posts a refresh, one made before is read below.
+            StateLock g(StateMutex());
+            hwnd_ = h;
+            ownerThread_ = GetCurrentThreadId();
+            id_ = id;
+        }
+        AttachNative(h);
+        SyncNative();
+    }
+    HWND childParent = h ? ChildParentHWND() : parent;
+    for (size_t i = 0; i < children_.size(); i++) children_[i]->CreateTree(childParent);
+    if (h && IsContainer()) {
+        // Frames with captions stay behind the controls drawn inside them.
+        for (Ctrl* c : children_)
+            if (c->IsBackground() && c->GetHWND())
+                SetWindowPos(c->GetHWND(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SyncNative();
+    }
+}
+
+void Ctrl::DetachTree()
+{
+    for (Ctrl* c : children_) c->DetachTree();
+    DetachExtra();
+    HWND h;
+    {
+        StateLock g(StateMutex());
+        h = hwnd_;
+        hwnd_ = nullptr;
+    }
+    if (h) RemovePropA(h, CTRL_PROP);
+}
+
+void Ctrl::DestroyTree()
+{
+    HWND h = GetHWND();
+    DetachTree();
+    if (h) DestroyWindow(h);
+}
+
+// ---------------------------------------------------------------- container window procedure
+
+static LRESULT ContainerMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled)
+{
+    handled = true;
+    switch (msg) {
+    case WM_COMMAND:
+        if (lp) {
+            if (Ctrl* c = CtrlFromHWND((HWND)lp)) c->OnCommand(HIWORD(wp), LOWORD(wp));
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        NMHDR* n = (NMHDR*)lp;
+        if (Ctrl* c = CtrlFromHWND(n->hwndFrom)) {
+            bool done = false;
+            LRESULT r = c->OnNotify(n, done);
+            if (done) return r;
+        }
+        break;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (lp) {
+            if (Ctrl* c = CtrlFromHWND((HWND)lp)) c->OnScroll(LOWORD(wp));
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        if (Ctrl* c = CtrlFromHWND((HWND)lp))
+            if (HBRUSH b = c->OnCtlColor((HDC)wp)) return (LRESULT)b;
+        break;
+    case WM_DRAWITEM: {
+        DRAWITEMSTRUCT* d = (DRAWITEMSTRUCT*)lp;
+        if (Ctrl* c = CtrlFromHWND(d->hwndItem))
+            if (c->OnDrawItem(d)) return TRUE;
+        break;
+    }
+    }
+    handled = false;
+    return 0;
+}
+
+LRESULT CALLBACK UppWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_NCCREATE) {
+        CREATESTRUCTA* cs = (CREATESTRUCTA*)lp;
+        if (cs->lpCreateParams) SetPropA(h, CTRL_PROP, cs->lpCreateParams);
+    }
+    if (msg == WM_UPP_DESTROY) {
+        DestroyWindow(h);
+        return 0;
+    }
+    Ctrl* self = CtrlFromHWND(h);
+    if (!self) return DefWindowProcA(h, msg, wp, lp);
+    if (msg == WM_UPP_SYNC) {
+        self->SyncNative();
+        return 0;
+    }
+    bool handled = false;
+    LRESULT r = ContainerMessage(msg, wp, lp, handled);
+    if (handled) return r;
+    if (msg == WM_SIZE) {
+        self->LayoutChildren();
+        return 0;
+    }
+    if (auto* top = dynamic_cast<TopWindow*>(self)) {
+        r = top->WindowProc(msg, wp, lp, handled);
+        if (handled) return r;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+// ---------------------------------------------------------------- ParentCtrl
+
+ParentCtrl::ParentCtrl() {}
+
+HWND ParentCtrl::CreateNative(HWND parent, const Rect& r, int id)
+{
+    return CreateWindowExA(WS_EX_CONTROLPARENT, UPP_WINDOW_CLASS, "",
+                           ChildStyle(*this, IsShown(), IsEnabled(), false) | WS_CLIPCHILDREN,
+                           r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), this);
+}
+
+} // namespace Upp

@@ -1,0 +1,176 @@
+// Texts: StaticText/Label (STATIC) and LabelBox (group box).
+#include "CtrlImpl.h"
+
+namespace Upp {
+
+StaticText& StaticText::SetText(const char* text)
+{
+    { StateLock g(StateMutex()); text_ = text; }
+    UpdateNative();
+    return *this;
+}
+
+String StaticText::GetText() const { StateLock g(StateMutex()); return text_; }
+
+StaticText& StaticText::SetFont(Font font)
+{
+    { StateLock g(StateMutex()); font_ = font; }
+    UpdateNative();
+    return *this;
+}
+
+Font StaticText::GetFont() const { StateLock g(StateMutex()); return font_; }
+
+StaticText& StaticText::SetInk(Color ink)
+{
+    { StateLock g(StateMutex()); ink_ = ink; }
+    UpdateNative();
+    return *this;
+}
+
+Color StaticText::GetInk() const { StateLock g(StateMutex()); return ink_; }
+
+StaticText& StaticText::SetAlign(int align)
+{
+    { StateLock g(StateMutex()); align_ = align; }
+    UpdateNative();
+    return *this;
+}
+
+StaticText& StaticText::SetImage(const Image& img)
+{
+    { StateLock g(StateMutex()); image_ = img; }
+    UpdateNative();
+    return *this;
+}
+
+Image StaticText::GetImage() const { StateLock g(StateMutex()); return image_; }
+
+static DWORD StaticStyle(int align, bool image)
+{
+    if (image) return SS_OWNERDRAW;
+    DWORD a = align == ALIGN_CENTER ? SS_CENTER : align == ALIGN_RIGHT ? SS_RIGHT : SS_LEFT;
+    // No access letters; one line, vertically centred.
+    return a | SS_NOPREFIX | SS_CENTERIMAGE;
+}
+
+HWND StaticText::CreateNative(HWND parent, const Rect& r, int id)
+{
+    return CreateWindowExA(0, "STATIC", "", ChildStyle(*this, IsShown(), IsEnabled(), false) | SS_LEFT | SS_NOPREFIX,
+                           r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+}
+
+void StaticText::SyncNative()
+{
+    Ctrl::SyncNative();
+    HWND h = GetHWND();
+    if (!h) return;
+    String text;
+    Font font;
+    int align;
+    bool image;
+    {
+        StateLock g(StateMutex());
+        text = text_;
+        font = font_;
+        align = align_;
+        image = !image_.IsEmpty();
+    }
+    LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+    LONG_PTR want = (style & ~(LONG_PTR)(SS_TYPEMASK | SS_NOPREFIX | SS_CENTERIMAGE)) | StaticStyle(align, image);
+    if (want != style) SetWindowLongPtrA(h, GWL_STYLE, want);
+    if ((HFONT)SendMessageA(h, WM_GETFONT, 0, 0) != font.GetHFONT()) SetNativeFont(h, font);
+    if (GetNativeText(h) != text) SetWindowTextA(h, text);
+    InvalidateRect(h, nullptr, TRUE);   // ink or image may have changed
+}
+
+HBRUSH StaticText::OnCtlColor(HDC dc)
+{
+    Color ink = GetInk();
+    SetTextColor(dc, IsNull(ink) ? GetSysColor(COLOR_WINDOWTEXT) : ink.GetColorRef());
+    SetBkMode(dc, TRANSPARENT);
+    return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+bool StaticText::OnDrawItem(DRAWITEMSTRUCT* d)
+{
+    Image img;
+    String text;
+    Font font;
+    Color ink;
+    {
+        StateLock g(StateMutex());
+        img = image_;
+        text = text_;
+        font = font_;
+        ink = ink_;
+    }
+    RECT rc = d->rcItem;
+    FillRect(d->hDC, &rc, GetSysColorBrush(COLOR_BTNFACE));
+    int x = rc.left;
+    if (!img.IsEmpty()) {
+        // Natural size at the left, vertically centred, alpha respected.
+        HBITMAP bmp = img.CreateHBITMAP();
+        HDC mem = CreateCompatibleDC(d->hDC);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        int w = img.GetWidth(), h = img.GetHeight();
+        int y = rc.top + ((rc.bottom - rc.top) - h) / 2;
+        BLENDFUNCTION bf = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+        AlphaBlend(d->hDC, x, y, w, h, mem, 0, 0, w, h, bf);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(bmp);
+        x += w;
+    }
+    if (!text.IsEmpty()) {
+        HGDIOBJ oldf = SelectObject(d->hDC, font.GetHFONT());
+        SetTextColor(d->hDC, IsNull(ink) ? GetSysColor(COLOR_WINDOWTEXT) : ink.GetColorRef());
+        SetBkMode(d->hDC, TRANSPARENT);
+        RECT tr = { x, rc.top, rc.right, rc.bottom };
+        DrawTextA(d->hDC, text, text.GetLength(), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(d->hDC, oldf);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- LabelBox
+
+LabelBox& LabelBox::SetLabel(const char* text)
+{
+    { StateLock g(StateMutex()); text_ = text; }
+    UpdateNative();
+    return *this;
+}
+
+String LabelBox::GetLabel() const { StateLock g(StateMutex()); return text_; }
+
+LabelBox& LabelBox::SetFont(Font font)
+{
+    { StateLock g(StateMutex()); font_ = font; }
+    UpdateNative();
+    return *this;
+}
+
+HWND LabelBox::CreateNative(HWND parent, const Rect& r, int id)
+{
+    return CreateWindowExA(WS_EX_TRANSPARENT, "BUTTON", "", ChildStyle(*this, IsShown(), IsEnabled(), false) | BS_GROUPBOX,
+                           r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+}
+
+void LabelBox::SyncNative()
+{
+    Ctrl::SyncNative();
+    HWND h = GetHWND();
+    if (!h) return;
+    String text;
+    Font font;
+    {
+        StateLock g(StateMutex());
+        text = EscapeAmpersands(text_);
+        font = font_;
+    }
+    if ((HFONT)SendMessageA(h, WM_GETFONT, 0, 0) != font.GetHFONT()) SetNativeFont(h, font);
+    if (GetNativeText(h) != text) SetWindowTextA(h, text);
+}
+
+} // namespace Upp
