@@ -60,7 +60,7 @@ void Button::SyncNative()
 bool Button::OnCommand(int code, int)
 {
     if (code == BN_CLICKED) {
-        Action();
+        if (IsEnabled()) Action();   // a disabled button takes no press, however it came
         return true;
     }
     return false;

@@ -4,6 +4,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// Winsock 2 must come before windows.h; programs of this toolkit use it.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <climits>

@@ -187,6 +187,8 @@ int EditSpinBase::EditWidth(int width) const
 
 EditSpinBase::~EditSpinBase() { DestroySpin(); }
 
+HWND EditSpinBase::GetSpinHWND() const { StateLock g(StateMutex()); return spin_; }
+
 void EditSpinBase::DestroySpin()
 {
     HWND s;

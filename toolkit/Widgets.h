@@ -146,6 +146,8 @@ public:
     void PlaceNative() override;
     void DetachExtra() override;
     void DestroySpin();
+    // The up-down control beside the field (null while not open).
+    HWND GetSpinHWND() const;
     ~EditSpinBase() override;
 
 protected:

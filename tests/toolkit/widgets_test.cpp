@@ -1,8 +1,5 @@
 // Windows built from a layout file: native controls, placement, Tab order.
-#include "toolkit/CtrlLib.h"
-
-#define LAYOUTFILE <tests/toolkit/widgets.lay>
-#include "toolkit/lay.h"
+#include "allwidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +20,8 @@ static RECT ChildRect(HWND h)
     return r;
 }
 
-struct AllWidgetsWindow : WithAllWidgets<TopWindow> {
-    AllWidgetsWindow() { CtrlLayout(*this, "All Widgets"); }
-};
-
 TEST(Layout, GeneratesMembersSizeAndPlacement)
 {
-    Ctrl::InitWin32(nullptr);
     EXPECT_EQ(AllWidgetsWindow::GetLayoutSize(), Ctrl::LayoutZoom(468, 300));
     AllWidgetsWindow w;
     w.Open();
