@@ -172,15 +172,20 @@ static bool IsToolkitTop(HWND h)
 
 int TopWindow::Run(bool appmodal)
 {
-    if (!GetHWND()) OpenWithOwner(appmodal ? ActiveTopOfThread() : nullptr);
-    if (!GetHWND()) return 0;
     Loop loop;
     {
+        // The loop exists before the window shows, so a Break from any thread
+        // that sees the window is never lost.
         StateLock g(StateMutex());
         if (loop_) return 0;   // already running
         loop_ = &loop;
         modal_ = appmodal;
         if (appmodal) ModalStack().push_back(this);
+    }
+    if (!GetHWND()) OpenWithOwner(appmodal ? ActiveTopOfThread() : nullptr);
+    if (!GetHWND()) {
+        StateLock g(StateMutex());
+        loop.done = true;
     }
     BroadcastEnable();
     for (;;) {
