@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "exports.h"
 #include "recvstore.h"
@@ -18,13 +17,18 @@ char szFile[100];
 const size_t kFolderSize = 2048;
 
 // The current folder, to put back after the dialog: MT4 and the console
-// find their files by it.
-std::vector<char> CurrentFolder()
+// find their files by it. Null when it cannot be read; HeapFree it.
+char* CurrentFolder()
 {
     DWORD need = GetCurrentDirectoryA(0, nullptr);
-    std::vector<char> folder(need + 1, '\0');
-    DWORD got = need ? GetCurrentDirectoryA(need + 1, folder.data()) : 0;
-    if (got == 0 || got > need) folder.clear();
+    if (need == 0) return nullptr;
+    char* folder = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, need + 1));
+    if (!folder) return nullptr;
+    DWORD got = GetCurrentDirectoryA(need + 1, folder);
+    if (got == 0 || got > need) {
+        HeapFree(GetProcessHeap(), 0, folder);
+        return nullptr;
+    }
     return folder;
 }
 
@@ -63,9 +67,12 @@ const char* __stdcall openFileDlg(int folderChoice, const char* terminalFolder)
     ofn.lpstrInitialDir = start;
     ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 
-    std::vector<char> folder = CurrentFolder();
+    char* folder = CurrentFolder();
     BOOL chosen = GetOpenFileNameA(&ofn);
-    if (!folder.empty()) SetCurrentDirectoryA(folder.data());
+    if (folder) {
+        SetCurrentDirectoryA(folder);
+        HeapFree(GetProcessHeap(), 0, folder);
+    }
     // A failed dialog (a path too long for the buffer) leaves other bytes there.
     if (!chosen) szFile[0] = '\0';
     return szFile;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "boxdriver.h"
+#include "handlegauge.h"
 
 using namespace peer;
 
@@ -39,11 +40,9 @@ TEST_F(Bridge, SetupSocketOnAPortInUseAnswersMinusTwoAndClosesItsSocket)
     SOCKET taken = Listen(&port);
     ASSERT_NE(taken, INVALID_SOCKET);
     EXPECT_EQ(dll->setupSocket(port), -2);
-    DWORD before = 0, after = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &before);
+    DWORD before = HandleGauge();
     for (int i = 0; i < 50; i++) ASSERT_EQ(dll->setupSocket(port), -2);
-    GetProcessHandleCount(GetCurrentProcess(), &after);
-    EXPECT_LT(after, before + 10) << "sockets of failed binds stay open";
+    EXPECT_LT(HandleGauge(), before + 10) << "sockets of failed binds stay open";
     closesocket(taken);
 }
 
