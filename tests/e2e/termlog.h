@@ -2,6 +2,7 @@
 // the road of a request: what the terminal sent (SEND), what reached it
 // through mt4Recv (RECV), its library calls (CALL), notes and failures.
 #pragma once
+#include <winsock2.h>  // before windows.h, as the test tools include it
 #include <windows.h>
 
 #include <string>

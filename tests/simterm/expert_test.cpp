@@ -2,59 +2,26 @@
 // bare TCP client in the console's place: the expert advisor's answers to
 // each command, its pause, its ends and its failures.
 #include "rawclient.h"
-#include "termlog.h"
+#include "simrun.h"
+#include "testname.h"
 
 #include "boxdriver.h"
-#include "process.h"
 #include "screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-using e2e::TermLog;
-using testkit::Process;
-
 namespace {
 
-std::string TestName()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
+using e2e::Quote;
+using e2e::TestName;
 
-std::string FullPath(const std::string& path)
-{
-    char buf[MAX_PATH];
-    const DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
-    return n > 0 && n < sizeof buf ? std::string(buf, n) : path;
-}
-
-std::string Quote(const std::string& s)
-{
-    return "\"" + s + "\"";
-}
-
-// One run of simterm.exe with its own log and stop file, without a console.
-struct Sim {
-    std::string name = TestName();
-    TermLog log{FullPath(testkit::ArtifactPath(name + ".log"))};
-    std::string stopFile = FullPath(testkit::ArtifactPath(name + ".stop"));
-    Process proc;
-
+// A run without a console: a bare client connects in its place.
+struct Sim : e2e::SimRun {
     explicit Sim(const std::string& args, const std::string& folder = testkit::ProgramFolder())
+        : SimRun(TestName(), args, folder)
     {
-        DeleteFileA(log.Path().c_str());
-        DeleteFileA(stopFile.c_str());
-        proc = Process::Start(folder + "\\simterm.exe",
-                              "--log " + Quote(log.Path()) + " --stop-file " + Quote(stopFile) + " " + args, folder);
-    }
-    void Stop() const { std::ofstream(stopFile).put('x'); }
-    // The exit code, or -1 when it did not end.
-    long Exit(DWORD timeoutMs = 30000) const
-    {
-        DWORD code = 0;
-        return proc.WaitExit(timeoutMs, &code) ? long(code) : -1;
     }
 };
 

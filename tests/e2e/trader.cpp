@@ -1,0 +1,320 @@
+#include "trader.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace e2e {
+
+namespace {
+
+DWORD PidOf(HWND h)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    return pid;
+}
+
+struct TopSearch {
+    DWORD pid;
+    std::string title, cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindTop(HWND h, LPARAM lp)
+{
+    auto* s = reinterpret_cast<TopSearch*>(lp);
+    if (PidOf(h) != s->pid || !IsWindowVisible(h))
+        return TRUE;
+    if ((!s->title.empty() && TextOf(h) != s->title) || (!s->cls.empty() && ClassOf(h) != s->cls))
+        return TRUE;
+    s->found = h;
+    return FALSE;
+}
+
+HWND FindTop(DWORD pid, const std::string& title, const std::string& cls)
+{
+    TopSearch s{pid, title, cls, nullptr};
+    EnumWindows(FindTop, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+BOOL CALLBACK Collect(HWND h, LPARAM lp)
+{
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+    return TRUE;
+}
+
+std::vector<HWND> Descendants(HWND top)
+{
+    std::vector<HWND> all;
+    EnumChildWindows(top, Collect, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+// Memory in the console's process, for the list view messages that carry
+// pointers (which are not carried across processes).
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND owner, size_t size) : size_(size)
+    {
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, PidOf(owner));
+        if (process_)
+            at_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~RemoteBuffer()
+    {
+        if (at_)
+            VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
+        if (process_)
+            CloseHandle(process_);
+    }
+    bool Ok() const { return at_ != nullptr; }
+    char* At(size_t offset = 0) const { return at_ + offset; }
+    bool Write(size_t offset, const void* data, size_t n) const
+    {
+        return WriteProcessMemory(process_, at_ + offset, data, n, nullptr);
+    }
+    bool Read(size_t offset, void* data, size_t n) const
+    {
+        return ReadProcessMemory(process_, at_ + offset, data, n, nullptr);
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    char* at_ = nullptr;
+    size_t size_;
+};
+
+RECT ScreenRect(HWND h)
+{
+    RECT r = {};
+    GetWindowRect(h, &r);
+    return r;
+}
+
+// Controls of class cls in the same parent as the caption, on its row and
+// right of it, nearest first.
+std::vector<HWND> RightOf(HWND top, const std::string& caption, const std::string& cls)
+{
+    HWND label = nullptr;
+    for (HWND h : Controls(top, "Static", caption))
+        if (!label || IsWindowVisible(h))
+            label = label && IsWindowVisible(label) ? label : h;
+    if (!label)
+        return {};
+    const RECT lr = ScreenRect(label);
+    std::vector<HWND> out;
+    for (HWND h : Descendants(top)) {
+        if (GetParent(h) != GetParent(label) || lstrcmpiA(ClassOf(h).c_str(), cls.c_str()) != 0 || h == label)
+            continue;
+        const RECT r = ScreenRect(h);
+        if (std::abs(r.top - lr.top) <= 4 && r.left >= lr.right - 2)
+            out.push_back(h);
+    }
+    std::sort(out.begin(), out.end(), [](HWND a, HWND b) { return ScreenRect(a).left < ScreenRect(b).left; });
+    return out;
+}
+
+void Key(HWND h, UINT vk, bool post)
+{
+    const UINT scan = MapVirtualKeyA(vk, 0);
+    const LPARAM down = 1 | (LPARAM(scan) << 16), up = down | (LPARAM(3) << 30);
+    if (post) {
+        PostMessageA(h, WM_KEYDOWN, vk, down);
+        PostMessageA(h, WM_KEYUP, vk, up);
+    } else {
+        SendMessageA(h, WM_KEYDOWN, vk, down);
+        SendMessageA(h, WM_KEYUP, vk, up);
+    }
+}
+
+} // namespace
+
+std::string ClassOf(HWND h)
+{
+    char buf[256] = "";
+    GetClassNameA(h, buf, sizeof buf);
+    return buf;
+}
+
+std::string TextOf(HWND h)
+{
+    const LRESULT n = SendMessageA(h, WM_GETTEXTLENGTH, 0, 0);
+    std::string s(size_t(n) + 1, '\0');
+    const LRESULT got = SendMessageA(h, WM_GETTEXT, WPARAM(s.size()), reinterpret_cast<LPARAM>(&s[0]));
+    s.resize(size_t(got < 0 ? 0 : got));
+    return s;
+}
+
+bool Visible(HWND h)
+{
+    return IsWindowVisible(h) != FALSE;
+}
+
+bool Enabled(HWND h)
+{
+    return IsWindowEnabled(h) != FALSE;
+}
+
+HWND FindTopWindow(DWORD pid, const std::string& title)
+{
+    return FindTop(pid, title, std::string());
+}
+
+HWND WaitTopWindow(DWORD pid, const std::string& title, DWORD timeoutMs)
+{
+    HWND h = nullptr;
+    Eventually([&] { return (h = FindTopWindow(pid, title)) != nullptr; }, timeoutMs);
+    return h;
+}
+
+bool WaitTopWindowGone(DWORD pid, const std::string& title, DWORD timeoutMs)
+{
+    return Eventually([&] { return FindTopWindow(pid, title) == nullptr; }, timeoutMs);
+}
+
+std::vector<HWND> Controls(HWND top, const std::string& cls, const std::string& text, bool visibleOnly)
+{
+    std::vector<HWND> out;
+    for (HWND h : Descendants(top)) {
+        if (!cls.empty() && lstrcmpiA(ClassOf(h).c_str(), cls.c_str()) != 0)
+            continue;
+        if (!text.empty() && TextOf(h) != text)
+            continue;
+        if (visibleOnly && !IsWindowVisible(h))
+            continue;
+        out.push_back(h);
+    }
+    return out;
+}
+
+HWND ControlOnPage(HWND top, const std::string& cls, const std::string& text, const std::string& marker)
+{
+    for (HWND h : Controls(top, cls, text))
+        for (HWND m : Controls(GetParent(h), "Static", marker))
+            if (GetParent(m) == GetParent(h))
+                return h;
+    return nullptr;
+}
+
+HWND LabelRightOf(HWND top, const std::string& caption)
+{
+    const std::vector<HWND> r = RightOf(top, caption, "Static");
+    return r.empty() ? nullptr : r.front();
+}
+
+HWND FieldRightOf(HWND top, const std::string& label, int nth)
+{
+    const std::vector<HWND> r = RightOf(top, label, "Edit");
+    return nth >= 0 && size_t(nth) < r.size() ? r[size_t(nth)] : nullptr;
+}
+
+void Click(HWND button)
+{
+    PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+void Retype(HWND edit, const std::string& text)
+{
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    if (text.empty())
+        SendMessageA(edit, WM_CHAR, VK_BACK, 1);
+    for (unsigned char c : text)
+        SendMessageA(edit, WM_CHAR, c, 1);
+}
+
+bool Pick(HWND combo, const std::string& entry)
+{
+    const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    RemoteBuffer text(combo, 1024);
+    if (!text.Ok())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, i, 0);
+        if (len < 0 || len >= 1024)
+            continue;
+        char buf[1024] = "";
+        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.At()));
+        text.Read(0, buf, size_t(len) + 1);
+        if (entry != buf)
+            continue;
+        SendMessageA(combo, CB_SETCURSEL, i, 0);
+        SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+        return true;
+    }
+    return false;
+}
+
+void SliderSteps(HWND slider, int steps)
+{
+    for (int i = 0; i < std::abs(steps); ++i)
+        Key(slider, steps > 0 ? VK_RIGHT : VK_LEFT, false);
+}
+
+void SelectTab(HWND tabs, int index)
+{
+    SendMessageA(tabs, TCM_SETCURFOCUS, WPARAM(index), 0);
+}
+
+void CloseBox(HWND top)
+{
+    PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool ChooseMenuItem(HWND top, int index, DWORD timeoutMs)
+{
+    const std::vector<HWND> bars = Controls(top, TOOLBARCLASSNAMEA);
+    if (bars.empty())
+        return false;
+    HWND bar = bars.front();
+    // The first entry, as a click on it reports to the bar's parent.
+    PostMessageA(GetParent(bar), WM_COMMAND, MAKEWPARAM(1000, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
+    const DWORD pid = PidOf(top);
+    HWND popup = nullptr;
+    if (!Eventually([&] { return (popup = FindTop(pid, std::string(), "#32768")) != nullptr; }, timeoutMs))
+        return false;
+    for (int i = 0; i <= index; ++i)
+        Key(popup, VK_DOWN, true);
+    Key(popup, VK_RETURN, true);
+    return Eventually([&] { return FindTop(pid, std::string(), "#32768") == nullptr; }, timeoutMs);
+}
+
+std::vector<std::vector<std::string>> ListRows(HWND list)
+{
+    std::vector<std::vector<std::string>> rows;
+    const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    const int columns = header ? int(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+    const size_t textSize = 4096;
+    RemoteBuffer mem(list, sizeof(LVITEMA) + textSize);
+    if (!mem.Ok())
+        return rows;
+    for (int r = 0; r < count; ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < columns; ++c) {
+            LVITEMA item = {};
+            item.iSubItem = c;
+            item.pszText = mem.At(sizeof(LVITEMA));
+            item.cchTextMax = int(textSize);
+            const char nul = 0;
+            mem.Write(0, &item, sizeof item);
+            mem.Write(sizeof(LVITEMA), &nul, 1);
+            SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(r), reinterpret_cast<LPARAM>(mem.At()));
+            std::string text(textSize, '\0');
+            mem.Read(sizeof(LVITEMA), &text[0], textSize);
+            text.resize(text.find('\0') == std::string::npos ? textSize : text.find('\0'));
+            row.push_back(text);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int SelectedRow(HWND list)
+{
+    return int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+}
+
+} // namespace e2e

@@ -1,0 +1,78 @@
+// Acts as the trader at the real console in another process: finds its
+// windows and controls by process id and drives them with the messages a
+// mouse or keyboard would produce (BM_CLICK, WM_CHAR, WM_KEYDOWN, WM_COMMAND
+// and notifications), never through the foreground window or the cursor.
+#pragma once
+#include <winsock2.h>  // before windows.h, as the test tools include it
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+const char* const kMainTitle = "Brevane Tester Pro v1.0";
+
+// The visible top-level window of pid with this title (and class, if given).
+HWND FindTopWindow(DWORD pid, const std::string& title);
+HWND WaitTopWindow(DWORD pid, const std::string& title, DWORD timeoutMs = 30000);
+// True once no visible window of pid has this title.
+bool WaitTopWindowGone(DWORD pid, const std::string& title, DWORD timeoutMs = 30000);
+
+std::string ClassOf(HWND h);
+std::string TextOf(HWND h);  // WM_GETTEXT
+bool Visible(HWND h);
+bool Enabled(HWND h);
+
+// Every window below top whose class and text match (empty: any), in
+// creation order; visible ones only when visibleOnly.
+std::vector<HWND> Controls(HWND top, const std::string& cls, const std::string& text = std::string(),
+                           bool visibleOnly = false);
+// The one such control inside the same page as a static text marker (e.g.
+// the Open page's "Close Order": the one whose page holds "Open Orders:").
+HWND ControlOnPage(HWND top, const std::string& cls, const std::string& text, const std::string& marker);
+// The static control on the same row as the caption and right of it (e.g.
+// the count beside "Open Orders:").
+HWND LabelRightOf(HWND top, const std::string& caption);
+// The nth edit field on the same row as the label and right of it (0: the
+// nearest), e.g. the stop-loss price (0) and pips (1) beside "Stop Loss".
+HWND FieldRightOf(HWND top, const std::string& label, int nth = 0);
+
+// Presses a button: posted, so an action that opens a dialog or a box does
+// not hold the caller.
+void Click(HWND button);
+// Types text into an edit as keystrokes, replacing what it held.
+void Retype(HWND edit, const std::string& text);
+// Chooses an entry of a drop list as a mouse choice does.
+bool Pick(HWND combo, const std::string& entry);
+// Arrow keys on a slider: steps > 0 toward its maximum.
+void SliderSteps(HWND slider, int steps);
+// Selects a tab page as a click on its tab does.
+void SelectTab(HWND tabs, int index);
+// The close box of a window.
+void CloseBox(HWND top);
+
+// Opens the first menu of the menu bar below top and chooses its item
+// number index (0 = first), by keys in the opened menu.
+bool ChooseMenuItem(HWND top, int index, DWORD timeoutMs = 30000);
+
+// The cells of a list view in another process, row by row.
+std::vector<std::vector<std::string>> ListRows(HWND list);
+// The selected row, or -1.
+int SelectedRow(HWND list);
+
+// Polls until cond holds (true) or timeoutMs passes (false).
+template <class Cond>
+bool Eventually(Cond cond, DWORD timeoutMs = 30000)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (cond())
+            return true;
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(20);
+    }
+}
+
+} // namespace e2e
