@@ -213,6 +213,7 @@ void Expert::HandleCommand(const std::string& command)
     } else if (key == "TOGGLEHUD" && f.size() == 1) {
         hud_ = !hud_;
         log_.Note(hud_ ? "HUD on" : "HUD off");
+        ShowHud();
     } else if (key == "CLOSEORDER") {
         int ticket = 0;
         Order closed;
@@ -355,13 +356,15 @@ void Expert::Send(const std::vector<std::string>& messages)
 
 void Expert::ShowHud() const
 {
-    if (!hud_)
-        return;
-    std::printf("%s %s bid %s ask %s  open %d  pending %d  closed %d\n", market_.TimeText().c_str(),
-                market_.Spec().symbol.c_str(), market_.PriceText(market_.Bid()).c_str(),
-                market_.PriceText(market_.Ask()).c_str(), book_.MarketCount(),
-                int(book_.Live().size()) - book_.MarketCount(), int(book_.History().size()));
-    std::fflush(stdout);
+    // The chart's information display: the title of the terminal's window.
+    char line[256] = "simterm";
+    if (hud_)
+        std::snprintf(line, sizeof line, "simterm  %s %s  bid %s ask %s  open %d  pending %d  closed %d",
+                      market_.TimeText().c_str(), market_.Spec().symbol.c_str(),
+                      market_.PriceText(market_.Bid()).c_str(), market_.PriceText(market_.Ask()).c_str(),
+                      book_.MarketCount(), int(book_.Live().size()) - book_.MarketCount(),
+                      int(book_.History().size()));
+    SetConsoleTitleA(line);
 }
 
 } // namespace simterm

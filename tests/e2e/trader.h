@@ -5,6 +5,7 @@
 #pragma once
 #include <winsock2.h>  // before windows.h, as the test tools include it
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
