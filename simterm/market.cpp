@@ -21,13 +21,25 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d)
     y = int(yoe + era * 400 + (m <= 2));
 }
 
+// Spreads nearby seeds apart (a 32-bit finaliser), so seeds 5 and 6 walk
+// differently from the first tick on.
+uint32_t Mix(uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x ? x : 0x9E3779B9u;
+}
+
 const int64_t kStartDay = 19724;        // 2024-01-02
 const int64_t kStartSecond = 8 * 3600;  // 08:00
 
 } // namespace
 
 Market::Market(const MarketSpec& spec)
-    : spec_(spec), bid_(0), seconds_(0), state_(spec.seed ? spec.seed : 0x9E3779B9u)
+    : spec_(spec), bid_(0), seconds_(0), state_(Mix(spec.seed))
 {
     bid_ = Round(spec_.startBid);
 }

@@ -222,6 +222,14 @@ std::string Message(std::initializer_list<std::string> fields)
     return s;
 }
 
+// The order lists show nine equal columns: the time of day fits one, a
+// full date and time would be cut off.
+std::string Clock(const std::string& time)
+{
+    const size_t space = time.rfind(' ');
+    return space == std::string::npos ? time : time.substr(space + 1);
+}
+
 std::string Lots(double lots)
 {
     char buf[32];
@@ -238,14 +246,14 @@ std::string MsgTheInfo(const Market& market)
 
 std::string MsgOrder(const OrderBook& book, const Market& m, const Order& o)
 {
-    return Message({"ORDER", std::to_string(o.ticket), o.openTime, TypeText(o.type), Lots(o.lots),
+    return Message({"ORDER", std::to_string(o.ticket), Clock(o.openTime), TypeText(o.type), Lots(o.lots),
                     m.PriceText(o.price), m.PriceText(o.sl), m.PriceText(o.tp), "0", o.comment,
                     Money(book.Profit(o))});
 }
 
 std::string MsgOrClose(const Market& m, const Order& o)
 {
-    return Message({"ORCLOSE", std::to_string(o.ticket), o.closeTime, TypeText(o.type), Lots(o.lots),
+    return Message({"ORCLOSE", std::to_string(o.ticket), Clock(o.closeTime), TypeText(o.type), Lots(o.lots),
                     m.PriceText(o.price), m.PriceText(o.sl), m.PriceText(o.tp), "0", o.comment,
                     Money(o.profit)});
 }

@@ -205,13 +205,13 @@ TEST(Expert, ScriptedPricesFillPendingOrdersAndHitStops)
     Sim sim(std::string(kQuiet) + "--script " + Quote(script));
     RawClient c;
     Connect(sim, c);
-    EXPECT_NE(c.WaitFor("+FLUSH+ORDER~1~2024.01.02 08:00~Buy Stop~0.20~1.10100~1.10000~0.00000~0~breakout~0.00+ZERO"),
+    EXPECT_NE(c.WaitFor("+FLUSH+ORDER~1~08:00~Buy Stop~0.20~1.10100~1.10000~0.00000~0~breakout~0.00+ZERO"),
               std::string::npos)
         << c.Received();
-    EXPECT_NE(c.WaitFor("+FLUSH+ORDER~1~2024.01.02 08:00~Buy~0.20~1.10100~1.10000~0.00000~0~breakout~-3.00"),
+    EXPECT_NE(c.WaitFor("+FLUSH+ORDER~1~08:00~Buy~0.20~1.10100~1.10000~0.00000~0~breakout~-3.00"),
               std::string::npos)
         << c.Received();
-    EXPECT_NE(c.WaitFor("+FLUSH+ZERO+ORCLOSE~1~2024.01.02 08:00~Buy~0.20~1.10100~1.10000~0.00000~0~breakout~-22.00"),
+    EXPECT_NE(c.WaitFor("+FLUSH+ZERO+ORCLOSE~1~08:00~Buy~0.20~1.10100~1.10000~0.00000~0~breakout~-22.00"),
               std::string::npos)
         << c.Received();
     EXPECT_GE(sim.log.WaitFor("NOTE", "#1 closed by stop loss at 1.09990"), 0) << sim.log.Dump();

@@ -187,7 +187,7 @@ TEST(Protocol, MessagesKeepEveryFieldInItsPlace)
     const Order& o = *book.Find(t);
 
     const std::string order = MsgOrder(book, m, o);
-    EXPECT_EQ(order, "+ORDER~1~2024.01.02 08:00~Buy~0.10~1.10015~1.09815~0.00000~0~a_b_c~-1.50");
+    EXPECT_EQ(order, "+ORDER~1~08:00~Buy~0.10~1.10015~1.09815~0.00000~0~a_b_c~-1.50");
     EXPECT_EQ(ConsoleFields(order).size(), 11u);
 
     rq.comment.clear();
@@ -201,7 +201,7 @@ TEST(Protocol, MessagesKeepEveryFieldInItsPlace)
     Order closed;
     m.SetBid(1.1);
     book.Close(t, &closed);
-    EXPECT_EQ(MsgOrClose(m, closed), "+ORCLOSE~1~2024.01.02 08:00~Buy~0.10~1.10015~1.09815~0.00000~0~a_b_c~-1.50");
+    EXPECT_EQ(MsgOrClose(m, closed), "+ORCLOSE~1~08:00~Buy~0.10~1.10015~1.09815~0.00000~0~a_b_c~-1.50");
     EXPECT_EQ(MsgTheInfo(m), "+THEINFO~EURUSD~M15");
     EXPECT_EQ(MsgOrderMessage("Order refused: 1+1~2"), "+ORDERMESSAGE~Order refused: 1_1_2");
     EXPECT_EQ(MsgOrderMessage(""), "+ORDERMESSAGE~-");
