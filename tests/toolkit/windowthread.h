@@ -27,10 +27,13 @@ public:
         });
     }
 
-    // The window, once its native window exists (null on time-out).
+    // The window, once it is shown with all its controls (null on time-out).
     W* Wait()
     {
-        testkit::WaitUntil([&] { return done_ || (window_ && window_.load()->GetHWND()); });
+        testkit::WaitUntil([&] {
+            W* w = window_;
+            return done_ || (w && w->GetHWND() && IsWindowVisible(w->GetHWND()));
+        });
         return done_ ? nullptr : window_.load();
     }
 
