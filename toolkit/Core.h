@@ -190,6 +190,9 @@ String AsString(double x);
 String AsString(int x);
 String AsString(long x);
 String AsString(long long x);
+String AsString(unsigned x);
+String AsString(unsigned long x);
+String AsString(unsigned long long x);
 String AsString(const Value& v);
 inline String AsString(const String& s) { return s; }
 inline String AsString(const char* s) { return String(s); }

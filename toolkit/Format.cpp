@@ -27,6 +27,16 @@ String AsString(long long x)
     return String(buf, (int)(r.ptr - buf));
 }
 
+String AsString(unsigned x) { return AsString((unsigned long long)x); }
+String AsString(unsigned long x) { return AsString((unsigned long long)x); }
+
+String AsString(unsigned long long x)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, x);
+    return String(buf, (int)(r.ptr - buf));
+}
+
 String AsString(double x)
 {
     if (IsNull(x)) return String();

@@ -1,0 +1,113 @@
+// Top-level windows: size, minimum, placement, Tab order, and a picture of
+// every widget for a person to look at.
+#include "allwidgets.h"
+#include "drive.h"
+#include "screenshot.h"
+
+#include <gtest/gtest.h>
+
+using namespace Upp;
+using drive::Pump;
+
+static RECT WorkArea()
+{
+    RECT r;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+
+TEST(Window, DialogHasItsLayoutSizeAsFixedSizeAndOnlyACloseBox)
+{
+    AllWidgetsWindow w;
+    w.Open();
+    HWND h = w.GetHWND();
+    LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    RECT c = drive::ClientRect(h);
+    EXPECT_EQ(c.right, 468);
+    EXPECT_EQ(c.bottom, 300);
+    // Centred in the work area (no owner).
+    RECT wr, work = WorkArea();
+    GetWindowRect(h, &wr);
+    EXPECT_LE(abs((wr.left + wr.right) / 2 - (work.left + work.right) / 2), 1);
+    EXPECT_LE(abs((wr.top + wr.bottom) / 2 - (work.top + work.bottom) / 2), 1);
+}
+
+TEST(Window, SizeableWindowGrowsButNotBelowItsLayoutAndControlsStay)
+{
+    AllWidgetsWindow w;
+    w.Sizeable().MaximizeBox().MinimizeBox();
+    w.Open();
+    HWND h = w.GetHWND();
+    LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    RECT before;
+    GetWindowRect(w.list.GetHWND(), &before);
+    MapWindowPoints(nullptr, h, (POINT*)&before, 2);
+    MINMAXINFO mmi = {};
+    SendMessageA(h, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+    RECT wr;
+    GetWindowRect(h, &wr);
+    EXPECT_EQ(mmi.ptMinTrackSize.x, wr.right - wr.left);
+    EXPECT_EQ(mmi.ptMinTrackSize.y, wr.bottom - wr.top);
+    SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left + 100, wr.bottom - wr.top + 80, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    RECT after;
+    GetWindowRect(w.list.GetHWND(), &after);
+    MapWindowPoints(nullptr, h, (POINT*)&after, 2);
+    EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+TEST(Window, TabOrderIsLayoutOrderAndFramesStayBehind)
+{
+    AllWidgetsWindow w;
+    w.kind.Add("a");
+    w.Open();
+    HWND h = w.GetHWND();
+    std::vector<HWND> expected = { w.price.GetHWND(), w.pips.GetHWND(), w.comment.GetHWND(), w.signedPips.GetHWND(),
+                                   w.kind.GetHWND(), w.speed.GetHWND(), w.buy.GetHWND(), w.list.GetHWND() };
+    HWND first = GetNextDlgTabItem(h, nullptr, FALSE);
+    std::vector<HWND> order;
+    for (HWND c = first; c && order.size() < 20; c = GetNextDlgTabItem(h, c, FALSE)) {
+        order.push_back(c);
+        if (GetNextDlgTabItem(h, c, FALSE) == first) break;
+    }
+    EXPECT_EQ(order, expected);   // the label, the read-only field and the frame take no focus
+    // The box with a caption is the last child in Z order, behind what it frames.
+    HWND box = w.GetIndexChild(8)->GetHWND();
+    EXPECT_EQ(GetWindow(h, GW_CHILD) != box, true);
+    EXPECT_EQ(GetWindow(box, GW_HWNDNEXT), nullptr);
+}
+
+TEST(Window, PictureOfEveryWidget)
+{
+    AllWidgetsWindow w;
+    w.price <<= 1.2345;
+    w.pips <<= 20;
+    w.signedPips <<= -5;
+    w.comment <<= "free text, S&P";
+    w.kind.Add("Instant Execution").Add("Pending Order").SetIndex(0);
+    w.speed.MinMax(1, 20);
+    w.speed <<= 10;
+    w.readOnly <<= "read only";
+    w.profit.SetText("-12.5");
+    for (const char* c : { "Ticket", "Time", "Type", "Size", "Price", "S/L", "T/P", "Expire", "Profit" })
+        w.list.AddColumn(c);
+    w.list.Add("1001", "2024.03.01 10:00", "Buy", "0.10", "1.08450", "1.08", "1.09", "", "12.50");
+    w.list.Add("1002", "2024.03.01 10:05", "Sell", "0.20", "1.08460", "0", "0", "", "-3.20");
+    w.list.GoEnd();
+    w.menu.Set([](Bar& bar) { bar.Add("File", [](Bar& sub) { sub.Add("Quit", [] {}); }); });
+    w.Open();
+    Pump();
+    UpdateWindow(w.GetHWND());
+    Sleep(200);
+    Pump();
+    std::string path = testkit::ArtifactPath("toolkit_all_widgets.png");
+    ASSERT_TRUE(testkit::SaveScreenshot(path, w.GetHWND()));
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
