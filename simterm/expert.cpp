@@ -63,7 +63,8 @@ int Expert::Run(const std::vector<ScriptStep>& script)
     int code = Start();
     if (code == kExitOk) {
         Session(script);
-        code = Finish();
+        Drain();
+        code = Finish(conn_);
     }
     done_ = true;
     watchdog.join();
@@ -98,8 +99,10 @@ int Expert::Start()
         log_.Note("waiting for a client on port " + std::to_string(port));
     }
     waiting_ = Accepting;
-    conn_ = api_.acceptSocket(listen_);
+    const int conn = api_.acceptSocket(listen_);
+    HoldIfStopping();
     waiting_ = None;
+    conn_ = conn;
     log_.Call(Call("acceptSocket", std::to_string(listen_), std::to_string(conn_)));
     if (conn_ <= 0) {
         log_.Error("acceptSocket failed");
@@ -143,7 +146,34 @@ void Expert::Session(const std::vector<ScriptStep>& script)
     }
 }
 
-int Expert::Finish()
+void Expert::Drain()
+{
+    // Take in the replies still on their way, so the connection is closed
+    // with nothing unread (which would reset it instead of closing it).
+    const DWORD start = GetTickCount();
+    while (!closed_ && GetTickCount() - start < 1000) {
+        const std::string text = Text(api_.mt4Recv(conn_));
+        if (text == "block") {
+            if (replies_.Owed() == 0)
+                return;
+            api_.mt4Sleep(10);
+            continue;
+        }
+        if (text.empty() || text.compare(0, 7, "|ERROR,") == 0)
+            return;
+        log_.Received(text);
+        std::string problem;
+        for (const std::string& c : SplitCommands(text)) {
+            const std::string key = SplitFields(c)[0];
+            if (!ReplyTracker::IsReply(key))
+                log_.Note("ignored at the end: " + c);
+            else if (!replies_.Received(key, &problem))
+                log_.Error(problem);
+        }
+    }
+}
+
+int Expert::Finish(int conn)
 {
     if (finished_.exchange(true))
         return kExitOk;
@@ -151,9 +181,17 @@ int Expert::Finish()
               " open, " + std::to_string(book_.Live().size() - size_t(book_.MarketCount())) + " pending, " +
               std::to_string(book_.History().size()) + " closed; " + std::to_string(replies_.Owed()) +
               " replies owed, " + std::to_string(replies_.Faults()) + " reply faults");
-    const int r = api_.socketCleanup(conn_, listen_);
-    log_.Call(Call("socketCleanup", std::to_string(conn_) + ", " + std::to_string(listen_), std::to_string(r)));
+    const int r = api_.socketCleanup(conn, listen_);
+    log_.Call(Call("socketCleanup", std::to_string(conn) + ", " + std::to_string(listen_), std::to_string(r)));
     return replies_.Faults() ? kExitReplyFaults : kExitOk;
+}
+
+void Expert::HoldIfStopping()
+{
+    // The watchdog ends the process from its own thread; the library call
+    // that it interrupted must not carry on meanwhile.
+    while (stopping_)
+        Sleep(1000);
 }
 
 void Expert::Watch()
@@ -161,15 +199,12 @@ void Expert::Watch()
     while (!done_) {
         Sleep(50);
         const int w = waiting_;
-        if (w == None)
-            continue;
-        if (!StopWanted())
+        if (w == None || !StopWanted())
             continue;
         // The library's waits have no time-out; end the session from here.
+        stopping_ = true;
         log_.Note(std::string("stop requested while waiting in ") + (w == Accepting ? "acceptSocket" : "mt4Pause"));
-        if (w == Accepting)
-            conn_ = 0;
-        ExitProcess(UINT(Finish()));
+        ExitProcess(UINT(Finish(w == Accepting ? 0 : conn_)));
     }
 }
 
@@ -267,6 +302,7 @@ void Expert::WaitInPause()
     log_.Note("paused: waiting in mt4Pause");
     waiting_ = Pausing;
     const std::string r = Text(api_.mt4Pause(conn_));
+    HoldIfStopping();
     waiting_ = None;
     log_.Call(Call("mt4Pause", std::to_string(conn_), r));
     if (r != "|PAUSE") {

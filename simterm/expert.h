@@ -36,7 +36,9 @@ public:
 private:
     int Start();
     void Session(const std::vector<ScriptStep>& script);
-    int Finish();
+    void Drain();
+    int Finish(int conn);
+    void HoldIfStopping();
     bool StopWanted() const;
 
     void HandleChunk(const std::string& text);
@@ -75,6 +77,7 @@ private:
     std::atomic<int> waiting_{None};
     std::atomic<bool> done_{false};
     std::atomic<bool> finished_{false};
+    std::atomic<bool> stopping_{false};
 };
 
 } // namespace simterm
