@@ -49,7 +49,7 @@ Value ArrayCtrl::Get(int row, int col) const
 }
 
 bool ArrayCtrl::IsCursor() const { StateLock g(StateMutex()); return cursor_ >= 0; }
-int ArrayCtrl::GetCursor() const { StateLock g(StateMutex()); return cursor_; }
+int ArrayCtrl::GetCursor() const { return GetState(cursor_); }
 
 void ArrayCtrl::SetCursor(int row)
 {

@@ -4,23 +4,13 @@ namespace Upp {
 
 Button::Button() { wantFocus_ = true; }
 
-Button& Button::SetLabel(const char* text)
-{
-    { StateLock g(StateMutex()); text_ = text; }
-    UpdateNative();
-    return *this;
-}
+Button& Button::SetLabel(const char* text) { SetState(text_, text); return *this; }
 
-String Button::GetLabel() const { StateLock g(StateMutex()); return text_; }
+String Button::GetLabel() const { return GetState(text_); }
 
-Button& Button::SetFont(Font font)
-{
-    { StateLock g(StateMutex()); font_ = font; }
-    UpdateNative();
-    return *this;
-}
+Button& Button::SetFont(Font font) { SetState(font_, font); return *this; }
 
-Font Button::GetFont() const { StateLock g(StateMutex()); return font_; }
+Font Button::GetFont() const { return GetState(font_); }
 
 Button& Button::SetFrame(const CtrlFrame& frame)
 {

@@ -286,23 +286,10 @@ TopWindow* Ctrl::GetTopWindow() const
     return dynamic_cast<TopWindow*>(const_cast<Ctrl*>(c));
 }
 
-Ctrl& Ctrl::Enable(bool enable)
-{
-    { StateLock g(StateMutex()); enabled_ = enable; }
-    UpdateNative();
-    return *this;
-}
-
-bool Ctrl::IsEnabled() const { StateLock g(StateMutex()); return enabled_; }
-
-Ctrl& Ctrl::Show(bool show)
-{
-    { StateLock g(StateMutex()); visible_ = show; }
-    UpdateNative();
-    return *this;
-}
-
-bool Ctrl::IsShown() const { StateLock g(StateMutex()); return visible_; }
+Ctrl& Ctrl::Enable(bool enable) { SetState(enabled_, enable); return *this; }
+bool Ctrl::IsEnabled() const { return GetState(enabled_); }
+Ctrl& Ctrl::Show(bool show) { SetState(visible_, show); return *this; }
+bool Ctrl::IsShown() const { return GetState(visible_); }
 
 bool Ctrl::IsVisible() const
 {
@@ -311,21 +298,9 @@ bool Ctrl::IsVisible() const
     return true;
 }
 
-Ctrl& Ctrl::WantFocus(bool want)
-{
-    { StateLock g(StateMutex()); wantFocus_ = want; }
-    UpdateNative();
-    return *this;
-}
-
-bool Ctrl::IsWantFocus() const { StateLock g(StateMutex()); return wantFocus_; }
-
-Ctrl& Ctrl::SetFrame(const CtrlFrame& frame)
-{
-    { StateLock g(StateMutex()); frame_ = frame; }
-    UpdateNative();
-    return *this;
-}
+Ctrl& Ctrl::WantFocus(bool want) { SetState(wantFocus_, want); return *this; }
+bool Ctrl::IsWantFocus() const { return GetState(wantFocus_); }
+Ctrl& Ctrl::SetFrame(const CtrlFrame& frame) { SetState(frame_, frame); return *this; }
 
 void Ctrl::SetData(const Value&) {}
 Value Ctrl::GetData() const { return Value(); }
@@ -364,8 +339,8 @@ bool Ctrl::HasFocus() const
     return h && OwnerThread() == GetCurrentThreadId() && ::GetFocus() == h;
 }
 
-HWND Ctrl::GetHWND() const { StateLock g(StateMutex()); return hwnd_; }
-DWORD Ctrl::OwnerThread() const { StateLock g(StateMutex()); return ownerThread_; }
+HWND Ctrl::GetHWND() const { return GetState(hwnd_); }
+DWORD Ctrl::OwnerThread() const { return GetState(ownerThread_); }
 
 // ---------------------------------------------------------------- native side
 
@@ -388,11 +363,7 @@ void Ctrl::PlaceNative()
     HWND h = GetHWND();
     if (!h) return;
     Rect r = GetRect();
-    RECT cur;
-    GetWindowRect(h, &cur);
-    MapWindowPoints(nullptr, ::GetParent(h), (POINT*)&cur, 2);
-    if (cur.left != r.left || cur.top != r.top || cur.right - cur.left != r.Width() || cur.bottom - cur.top != r.Height())
-        MoveWindow(h, r.left, r.top, r.Width(), r.Height(), TRUE);
+    MoveNative(h, r.left, r.top, r.Width(), r.Height());
 }
 
 void Ctrl::SyncNative()
@@ -418,17 +389,43 @@ void Ctrl::SyncNative()
 void Ctrl::UpdateNative()
 {
     HWND h;
-    DWORD owner;
     {
         StateLock g(StateMutex());
         h = hwnd_;
-        owner = ownerThread_;
+        if (!h) return;
+        if (ownerThread_ != GetCurrentThreadId()) {
+            // The owner shows the latest state when it gets to it; one request
+            // pending per control is enough, so a busy sender cannot flood its queue.
+            if (syncPending_) return;
+            syncPending_ = true;
+            h = hwnd_;
+        }
+        else
+            h = nullptr;
     }
-    if (!h) return;
-    if (owner == GetCurrentThreadId())
+    if (!h) {
         SyncNative();
-    else
-        PostMessageA(h, WM_UPP_SYNC, 0, 0);   // the owner shows the latest state
+        return;
+    }
+    if (!PostMessageA(h, WM_UPP_SYNC, 0, 0)) {
+        StateLock g(StateMutex());
+        syncPending_ = false;
+    }
+}
+
+void Ctrl::HandleSyncRequest()
+{
+    { StateLock g(StateMutex()); syncPending_ = false; }
+    SyncNative();
+}
+
+void Ctrl::MoveNative(HWND h, int x, int y, int w, int ht)
+{
+    RECT cur;
+    GetWindowRect(h, &cur);
+    MapWindowPoints(nullptr, ::GetParent(h), (POINT*)&cur, 2);
+    if (cur.left != x || cur.top != y || cur.right - cur.left != w || cur.bottom - cur.top != ht)
+        MoveWindow(h, x, y, w, ht, TRUE);
 }
 
 static LRESULT CALLBACK NativeSubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR)
@@ -436,7 +433,7 @@ static LRESULT CALLBACK NativeSubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM l
     Ctrl* c = CtrlFromHWND(h);
     if (c) {
         if (msg == WM_UPP_SYNC) {
-            c->SyncNative();
+            c->HandleSyncRequest();
             return 0;
         }
         bool handled = false;
@@ -563,7 +560,7 @@ LRESULT CALLBACK UppWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     Ctrl* self = CtrlFromHWND(h);
     if (!self) return DefWindowProcA(h, msg, wp, lp);
     if (msg == WM_UPP_SYNC) {
-        self->SyncNative();
+        self->HandleSyncRequest();
         return 0;
     }
     bool handled = false;

@@ -9,9 +9,16 @@
 #pragma once
 #include "Draw.h"
 
+#include <mutex>
+
 namespace Upp {
 
 class TopWindow;
+
+// One lock guards the state of every control. It is never held while a
+// message is sent to another thread or a box is shown.
+std::mutex& StateMutex();
+typedef std::lock_guard<std::mutex> StateLock;
 
 // Frames a control may carry instead of its default one.
 struct CtrlFrame {
@@ -137,7 +144,8 @@ public:
     void DetachTree();
     void DestroyTree();
     void UpdateNative();
-    void ApplyBaseNative(HWND h);
+    // Handles the refresh request that UpdateNative posted (owner thread).
+    void HandleSyncRequest();
     Size ParentClientSize() const;
     DWORD OwnerThread() const;
     // With StateMutex held.
@@ -145,6 +153,22 @@ public:
     DWORD OwnerThreadLocked() const { return ownerThread_; }
 
 protected:
+    // Changes a piece of state and shows it; reads one consistently.
+    template <class T, class V>
+    void SetState(T& field, const V& value)
+    {
+        { StateLock g(StateMutex()); field = value; }
+        UpdateNative();
+    }
+    template <class T>
+    T GetState(const T& field) const
+    {
+        StateLock g(StateMutex());
+        return field;
+    }
+    // Moves a native window only when its place differs.
+    static void MoveNative(HWND h, int x, int y, int w, int ht);
+
     struct LogPos {
         enum Kind { FIXED, STRETCH, CENTER };
         Kind hk = FIXED, vk = FIXED;
@@ -159,6 +183,7 @@ protected:
     CtrlFrame frame_;
     HWND hwnd_ = nullptr;
     DWORD ownerThread_ = 0;
+    bool syncPending_ = false;     // a refresh is posted and not yet handled
     int id_ = 0;
     mutable Size clientSize_;      // a container's own size when not open
 };

@@ -7,11 +7,6 @@
 
 namespace Upp {
 
-// One lock guards the state of every control. It is never held while a
-// message is sent to another thread or a box is shown.
-std::mutex& StateMutex();
-typedef std::lock_guard<std::mutex> StateLock;
-
 enum : UINT {
     WM_UPP_SYNC = WM_APP + 0x51,     // refresh the native control from the state
     WM_UPP_ENABLE = WM_APP + 0x52,   // re-evaluate a top window's enabled state

@@ -34,7 +34,7 @@ void DropList::SetIndex(int i)
     UpdateNative();
 }
 
-int DropList::GetIndex() const { StateLock g(StateMutex()); return index_; }
+int DropList::GetIndex() const { return GetState(index_); }
 
 void DropList::SetData(const Value& v)
 {

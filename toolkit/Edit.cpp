@@ -13,7 +13,7 @@ EditField& EditField::SetText(const char* text)
     return *this;
 }
 
-String EditField::GetText() const { StateLock g(StateMutex()); return text_; }
+String EditField::GetText() const { return GetState(text_); }
 
 void EditField::SetTextFromCode(const String& text)
 {
@@ -21,21 +21,11 @@ void EditField::SetTextFromCode(const String& text)
     UpdateNative();
 }
 
-EditField& EditField::SetReadOnly(bool ro)
-{
-    { StateLock g(StateMutex()); readOnly_ = ro; }
-    UpdateNative();
-    return *this;
-}
+EditField& EditField::SetReadOnly(bool ro) { SetState(readOnly_, ro); return *this; }
 
-bool EditField::IsReadOnly() const { StateLock g(StateMutex()); return readOnly_; }
+bool EditField::IsReadOnly() const { return GetState(readOnly_); }
 
-EditField& EditField::SetFont(Font font)
-{
-    { StateLock g(StateMutex()); font_ = font; }
-    UpdateNative();
-    return *this;
-}
+EditField& EditField::SetFont(Font font) { SetState(font_, font); return *this; }
 
 EditField& EditField::SetFrame(const CtrlFrame& frame)
 {
@@ -187,7 +177,7 @@ int EditSpinBase::EditWidth(int width) const
 
 EditSpinBase::~EditSpinBase() { DestroySpin(); }
 
-HWND EditSpinBase::GetSpinHWND() const { StateLock g(StateMutex()); return spin_; }
+HWND EditSpinBase::GetSpinHWND() const { return GetState(spin_); }
 
 void EditSpinBase::DestroySpin()
 {
@@ -291,8 +281,8 @@ LRESULT EditSpinBase::NativeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& h
 
 EditIntSpin& EditIntSpin::Min(int min) { StateLock g(StateMutex()); min_ = min; return *this; }
 EditIntSpin& EditIntSpin::Max(int max) { StateLock g(StateMutex()); max_ = max; return *this; }
-int EditIntSpin::GetMin() const { StateLock g(StateMutex()); return min_; }
-int EditIntSpin::GetMax() const { StateLock g(StateMutex()); return max_; }
+int EditIntSpin::GetMin() const { return GetState(min_); }
+int EditIntSpin::GetMax() const { return GetState(max_); }
 
 Value EditIntSpin::TextToValue(const String& text) const
 {
@@ -335,9 +325,9 @@ String EditIntSpin::StepText(int direction) const
 EditDoubleSpin& EditDoubleSpin::Min(double min) { StateLock g(StateMutex()); min_ = min; return *this; }
 EditDoubleSpin& EditDoubleSpin::Max(double max) { StateLock g(StateMutex()); max_ = max; return *this; }
 EditDoubleSpin& EditDoubleSpin::Step(double step) { StateLock g(StateMutex()); step_ = step; return *this; }
-double EditDoubleSpin::GetMin() const { StateLock g(StateMutex()); return min_; }
-double EditDoubleSpin::GetMax() const { StateLock g(StateMutex()); return max_; }
-double EditDoubleSpin::GetStep() const { StateLock g(StateMutex()); return step_; }
+double EditDoubleSpin::GetMin() const { return GetState(min_); }
+double EditDoubleSpin::GetMax() const { return GetState(max_); }
+double EditDoubleSpin::GetStep() const { return GetState(step_); }
 
 Value EditDoubleSpin::TextToValue(const String& text) const
 {

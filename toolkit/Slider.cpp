@@ -17,8 +17,8 @@ SliderCtrl& SliderCtrl::MinMax(int min, int max)
     return *this;
 }
 
-int SliderCtrl::GetMin() const { StateLock g(StateMutex()); return min_; }
-int SliderCtrl::GetMax() const { StateLock g(StateMutex()); return max_; }
+int SliderCtrl::GetMin() const { return GetState(min_); }
+int SliderCtrl::GetMax() const { return GetState(max_); }
 
 void SliderCtrl::SetData(const Value& v)
 {
@@ -31,7 +31,7 @@ void SliderCtrl::SetData(const Value& v)
     UpdateNative();
 }
 
-Value SliderCtrl::GetData() const { StateLock g(StateMutex()); return value_; }
+Value SliderCtrl::GetData() const { return GetState(value_); }
 
 HWND SliderCtrl::CreateNative(HWND parent, const Rect& r, int id)
 {

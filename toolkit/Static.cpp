@@ -3,48 +3,23 @@
 
 namespace Upp {
 
-StaticText& StaticText::SetText(const char* text)
-{
-    { StateLock g(StateMutex()); text_ = text; }
-    UpdateNative();
-    return *this;
-}
+StaticText& StaticText::SetText(const char* text) { SetState(text_, text); return *this; }
 
-String StaticText::GetText() const { StateLock g(StateMutex()); return text_; }
+String StaticText::GetText() const { return GetState(text_); }
 
-StaticText& StaticText::SetFont(Font font)
-{
-    { StateLock g(StateMutex()); font_ = font; }
-    UpdateNative();
-    return *this;
-}
+StaticText& StaticText::SetFont(Font font) { SetState(font_, font); return *this; }
 
-Font StaticText::GetFont() const { StateLock g(StateMutex()); return font_; }
+Font StaticText::GetFont() const { return GetState(font_); }
 
-StaticText& StaticText::SetInk(Color ink)
-{
-    { StateLock g(StateMutex()); ink_ = ink; }
-    UpdateNative();
-    return *this;
-}
+StaticText& StaticText::SetInk(Color ink) { SetState(ink_, ink); return *this; }
 
-Color StaticText::GetInk() const { StateLock g(StateMutex()); return ink_; }
+Color StaticText::GetInk() const { return GetState(ink_); }
 
-StaticText& StaticText::SetAlign(int align)
-{
-    { StateLock g(StateMutex()); align_ = align; }
-    UpdateNative();
-    return *this;
-}
+StaticText& StaticText::SetAlign(int align) { SetState(align_, align); return *this; }
 
-StaticText& StaticText::SetImage(const Image& img)
-{
-    { StateLock g(StateMutex()); image_ = img; }
-    UpdateNative();
-    return *this;
-}
+StaticText& StaticText::SetImage(const Image& img) { SetState(image_, img); return *this; }
 
-Image StaticText::GetImage() const { StateLock g(StateMutex()); return image_; }
+Image StaticText::GetImage() const { return GetState(image_); }
 
 static DWORD StaticStyle(int align, bool image)
 {
@@ -135,21 +110,11 @@ bool StaticText::OnDrawItem(DRAWITEMSTRUCT* d)
 
 // ---------------------------------------------------------------- LabelBox
 
-LabelBox& LabelBox::SetLabel(const char* text)
-{
-    { StateLock g(StateMutex()); text_ = text; }
-    UpdateNative();
-    return *this;
-}
+LabelBox& LabelBox::SetLabel(const char* text) { SetState(text_, text); return *this; }
 
-String LabelBox::GetLabel() const { StateLock g(StateMutex()); return text_; }
+String LabelBox::GetLabel() const { return GetState(text_); }
 
-LabelBox& LabelBox::SetFont(Font font)
-{
-    { StateLock g(StateMutex()); font_ = font; }
-    UpdateNative();
-    return *this;
-}
+LabelBox& LabelBox::SetFont(Font font) { SetState(font_, font); return *this; }
 
 HWND LabelBox::CreateNative(HWND parent, const Rect& r, int id)
 {

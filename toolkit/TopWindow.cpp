@@ -72,12 +72,12 @@ TopWindow& TopWindow::Title(const char* title)
     return *this;
 }
 
-String TopWindow::GetTitle() const { StateLock g(StateMutex()); return title_; }
+String TopWindow::GetTitle() const { return GetState(title_); }
 TopWindow& TopWindow::Sizeable(bool b) { StateLock g(StateMutex()); sizeable_ = b; return *this; }
 TopWindow& TopWindow::MaximizeBox(bool b) { StateLock g(StateMutex()); maximizeBox_ = b; return *this; }
 TopWindow& TopWindow::MinimizeBox(bool b) { StateLock g(StateMutex()); minimizeBox_ = b; return *this; }
 TopWindow& TopWindow::SetMinSize(Size sz) { StateLock g(StateMutex()); minSize_ = sz; return *this; }
-Size TopWindow::GetMinSize() const { StateLock g(StateMutex()); return minSize_; }
+Size TopWindow::GetMinSize() const { return GetState(minSize_); }
 TopWindow& TopWindow::SetClientSize(Size sz) { StateLock g(StateMutex()); clientSize_ = sz; return *this; }
 
 bool TopWindow::InLoop() const { StateLock g(StateMutex()); return loop_ != nullptr; }
@@ -138,7 +138,6 @@ void TopWindow::SyncEnable()
     if (h && !!IsWindowEnabled(h) != want) EnableWindow(h, want);
 }
 
-void TopWindow::Open() { OpenWithOwner(nullptr); }
 
 void TopWindow::OpenWithOwner(HWND owner)
 {
@@ -156,11 +155,17 @@ void TopWindow::OpenWithOwner(HWND owner)
     if (HWND first = GetNextDlgTabItem(h, nullptr, FALSE)) ::SetFocus(first);
 }
 
-// The calling thread's active toolkit window, if any.
-static HWND ActiveTopOfThread()
+// The calling thread's newest open toolkit window: the owner of its
+// dialogs and prompts. Windows of other threads never own (their input
+// queues would be joined).
+static TopWindow* NewestTopOfThread()
 {
-    HWND a = GetActiveWindow();
-    return a && dynamic_cast<TopWindow*>(CtrlFromHWND(a)) ? a : nullptr;
+    DWORD me = GetCurrentThreadId();
+    StateLock g(StateMutex());
+    auto& v = OpenTops();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if ((*it)->OwnerThreadLocked() == me && (*it)->GetHWNDLocked()) return *it;
+    return nullptr;
 }
 
 static bool IsToolkitTop(HWND h)
@@ -168,6 +173,12 @@ static bool IsToolkitTop(HWND h)
     char cls[32] = {};
     GetClassNameA(h, cls, sizeof cls);
     return lstrcmpA(cls, UPP_WINDOW_CLASS) == 0 && !(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD);
+}
+
+void TopWindow::Open()
+{
+    TopWindow* owner = NewestTopOfThread();
+    OpenWithOwner(owner ? owner->GetHWND() : nullptr);
 }
 
 int TopWindow::Run(bool appmodal)
@@ -182,7 +193,7 @@ int TopWindow::Run(bool appmodal)
         modal_ = appmodal;
         if (appmodal) ModalStack().push_back(this);
     }
-    if (!GetHWND()) OpenWithOwner(appmodal ? ActiveTopOfThread() : nullptr);
+    if (!GetHWND()) Open();
     if (!GetHWND()) {
         StateLock g(StateMutex());
         loop.done = true;
@@ -344,8 +355,8 @@ void TopWindow::PromptOpened(int delta)
 
 static void ShowPrompt(const char* text, UINT icon)
 {
-    HWND owner = ActiveTopOfThread();
-    TopWindow* top = owner ? dynamic_cast<TopWindow*>(CtrlFromHWND(owner)) : nullptr;
+    TopWindow* top = NewestTopOfThread();
+    HWND owner = top ? top->GetHWND() : nullptr;
     if (top) top->PromptOpened(1);
     MessageBoxA(owner, text ? text : "", GetAppTitle(), MB_OK | icon);
     if (top) {

@@ -255,3 +255,22 @@ TEST(Controls, TabShowsTheFirstPageAndSwitchesOnAClick)
     EXPECT_FALSE(IsWindowVisible(open.GetHWND()));
     EXPECT_TRUE(IsWindowVisible(pend.GetHWND()));
 }
+
+TEST(Controls, ManyChangesWhileTheOwnerIsBusyShowTheLatestState)
+{
+    AllWidgetsWindow w;
+    w.list.AddColumn("N");
+    w.Open();
+    std::thread sender([&] {
+        for (int i = 0; i < 30000; i++) {
+            w.list.Add(i);
+            w.title.SetText(AsString(i));
+        }
+    });
+    sender.join();   // the owner pumped nothing meanwhile
+    Pump();
+    EXPECT_EQ(SendMessageA(w.list.GetHWND(), LVM_GETITEMCOUNT, 0, 0), 30000);
+    EXPECT_EQ(Text(w.title.GetHWND()), "29999");
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));   // nothing left over
+}

@@ -168,3 +168,49 @@ TEST(AppModal, BreakEndsTheLoopWithItsCode)
     ASSERT_TRUE(WaitUntil([&] { return w.Done(); }));
     EXPECT_EQ(w.Result(), 6);
 }
+
+// A main window whose button runs a dialog app-modal on the same thread, as
+// the new-order dialog does.
+struct OwnerWindow : TopWindow {
+    Button open;
+    std::atomic<HWND> dialog{ nullptr };
+    std::atomic<int> runs{ 0 };
+    OwnerWindow()
+    {
+        Ctrl::InitWin32(nullptr);
+        Title("Owner");
+        SetMinSize(Size(300, 200));
+        Add(open.SetLabel("Open").LeftPos(10, 80).TopPos(10, 24));
+        open <<= [this] {
+            PlainWindow d;
+            d.Title("Owned Dialog");
+            d.Open();
+            dialog = d.GetHWND();
+            d.Run(true);
+            runs++;
+            dialog = nullptr;
+        };
+    }
+};
+
+TEST(AppModal, DialogOfTheSameThreadIsOwnedByItsWindowAndGivesInputBack)
+{
+    WindowThread<OwnerWindow> wt;
+    wt.Start(false);
+    OwnerWindow* w = wt.Wait();
+    ASSERT_TRUE(w);
+    HWND main = w->GetHWND();
+    PostMessageA(w->open.GetHWND(), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return w->dialog.load() != nullptr; }));
+    HWND d = w->dialog;
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(main); }));
+    EXPECT_EQ(GetWindow(d, GW_OWNER), main);
+    RECT mr, dr;
+    GetWindowRect(main, &mr);
+    GetWindowRect(d, &dr);
+    EXPECT_LE(abs((mr.left + mr.right) / 2 - (dr.left + dr.right) / 2), 1);   // centred over its owner
+    PostMessageA(d, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return w->runs == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main); }));
+    EXPECT_EQ(w->dialog.load(), nullptr);
+}
