@@ -54,7 +54,8 @@ int UnixPidOf(const std::string& tail)
 
 long long CpuMs(int unixPid)
 {
-    std::string stat = ReadFileText("Z:\\proc\\" + std::to_string(unixPid) + "\\stat");
+    std::string who = unixPid ? std::to_string(unixPid) : std::string("self");
+    std::string stat = ReadFileText("Z:\\proc\\" + who + "\\stat");
     // The name in parentheses may hold blanks: count fields after it.
     size_t close = stat.rfind(')');
     if (close == std::string::npos) return -1;

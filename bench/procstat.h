@@ -14,7 +14,7 @@ namespace bench {
 int UnixPidOf(const std::string& tail);
 
 // User plus system CPU time of that Unix process in milliseconds; -1 when
-// it cannot be read.
+// it cannot be read. 0 stands for this process.
 long long CpuMs(int unixPid);
 
 // Its private resident memory (anonymous pages) in kilobytes; -1 when

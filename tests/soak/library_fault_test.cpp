@@ -153,10 +153,11 @@ TEST_F(LibrarySoak, Mt4PauseOutlastsGarbageAndEndsOnPauseCloseOrReset)
         if (!ended && l.console != INVALID_SOCKET) closesocket(l.console), l.console = INVALID_SOCKET;
         waiter.join();
         ASSERT_TRUE(ended);
-        if (finish == Finish::Pause)
+        if (finish == Finish::Pause) {
             EXPECT_EQ(answer, "|PAUSE");
-        else
+        } else {
             EXPECT_TRUE(IsEndAnswer(answer, finish == Finish::Close ? End::Close : End::Reset)) << answer;
+        }
         CloseLink(l);
     }
 }
