@@ -1,0 +1,355 @@
+// The benchmark command: runs the real BrevaneTester.exe through the real
+// Ostrel.dll, as the expert advisor, and prints one table of figures, each
+// beside its baseline measured in the same run.
+//   brevane_bench [--runs R] [--quick]
+// --quick cuts every count (a smoke run of the command itself).
+#include "expertrun.h"
+#include "loadsoak.h"
+#include "loopback.h"
+#include "procstat.h"
+#include "process.h"
+#include "stats.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace bench;
+
+namespace {
+
+struct Options {
+    int runs = 5;
+    bool quick = false;
+};
+
+std::string Fixed(double v, int digits = 3)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", digits, v);
+    return b;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// ---- one console run: round trip, refresh and idle ------------------------
+
+struct RunFigures {
+    double rtMedian = 0, rtP99 = 0, loopMedian = 0, loopP99 = 0;
+    std::map<int, double> refresh, refreshLoop; // N -> median seconds
+    double idleConsole = -1, idleSelf = -1;     // percent of one core
+};
+
+// "+UPD" -> "|UPDOK" through the library and the console.
+double ConsoleRoundTrip(ExpertRun& run)
+{
+    double start = Now();
+    if (!run.Send("+UPD")) return -1;
+    std::string got;
+    while (!EndsWith(got, "|UPDOK")) {
+        std::string more = run.Poll();
+        if (more == "\x01") return -1;
+        got += more;
+    }
+    return Now() - start;
+}
+
+// "+FLUSH" and n orders, all of them market orders so they land on the
+// Open list; the profits are whole numbers whose sum differs per call.
+std::string RefreshText(int n, int serial, std::string& total)
+{
+    std::string text = "+FLUSH";
+    long long sum = 0;
+    for (int i = 0; i < n; ++i) {
+        long long profit = (i % 7) - 3 + (i == 0 ? 1000LL * serial + n : 0);
+        sum += profit;
+        text += "+ORDER~" + std::to_string(100000 + i) + "~2026.12.12 10:00~" + (i % 2 ? "Sell" : "Buy") +
+                "~0.10~1.23450~1.22000~1.25000~0~0~" + std::to_string(profit);
+    }
+    total = std::to_string(sum);
+    return text;
+}
+
+bool Shows(ExpertRun& run, int n, const std::string& total)
+{
+    return WindowText(run.openProfit) == total && WindowText(run.openCount) == std::to_string(n) &&
+           ListCount(run.openList) == n;
+}
+
+// From the first byte sent to the last row and the totals shown.
+double Refresh(ExpertRun& run, int n, int serial)
+{
+    std::string total;
+    std::string text = RefreshText(n, serial, total);
+    double start = Now();
+    if (!run.Send(text)) return -1;
+    // The totals are written after the last row; their label changes last
+    // but one (the count follows it), so it is polled until it shows.
+    double limit = start + 60;
+    while (WindowText(run.openProfit) != total)
+        if (Now() > limit) return -1;
+    while (!Shows(run, n, total))
+        if (Now() > limit) return -1;
+    double took = Now() - start;
+    if (!EndsWith(run.ReceiveUntil("|FLUSHOK"), "|FLUSHOK")) return -1;
+    return took;
+}
+
+bool OneRun(const Options& o, int serial, RunFigures& f, std::string& why)
+{
+    ExpertRun run;
+    if (!run.Start(why)) return false;
+    Loopback answering("|UPDOK"), silent("");
+    if (!answering.Ok() || !silent.Ok()) {
+        why = "loopback sockets failed";
+        return false;
+    }
+    // Round trips, the console's and the plain ones interleaved in blocks so
+    // that both see the same moments of the machine.
+    std::vector<double> rt, loop;
+    const int blocks = o.quick ? 4 : 40, per = 50;
+    for (int b = 0; b < blocks + 1; ++b) {
+        for (int i = 0; i < per; ++i) {
+            double a = ConsoleRoundTrip(run), c = answering.RoundTrip("+UPD");
+            if (a < 0) {
+                why = "round trip failed";
+                return false;
+            }
+            if (b > 0) { // the first block warms up
+                rt.push_back(a);
+                loop.push_back(c);
+            }
+        }
+    }
+    f.rtMedian = Median(rt);
+    f.rtP99 = Percentile(rt, 0.99);
+    f.loopMedian = Median(loop);
+    f.loopP99 = Percentile(loop, 0.99);
+
+    for (int n : {10, 100, 1000}) {
+        std::vector<double> times, transfers;
+        const int reps = o.quick ? 3 : 15;
+        for (int r = 0; r < reps + 1; ++r) {
+            double t = Refresh(run, n, serial * 100 + r);
+            if (t < 0) {
+                why = "refresh of " + std::to_string(n) + " failed";
+                return false;
+            }
+            std::string total;
+            double base = silent.Transfer(RefreshText(n, r, total));
+            if (r > 0) {
+                times.push_back(t);
+                transfers.push_back(base);
+            }
+        }
+        f.refresh[n] = Median(times);
+        f.refreshLoop[n] = Median(transfers);
+    }
+
+    // Idle: an open connection, no traffic; this process sleeps alongside.
+    const DWORD idleMs = o.quick ? 2000 : 10000;
+    long long c0 = CpuMs(run.consoleUnix), s0 = CpuMs(0);
+    Sleep(idleMs);
+    long long c1 = CpuMs(run.consoleUnix), s1 = CpuMs(0);
+    if (c0 >= 0 && c1 >= 0) f.idleConsole = 100.0 * double(c1 - c0) / idleMs;
+    if (s0 >= 0 && s1 >= 0) f.idleSelf = 100.0 * double(s1 - s0) / idleMs;
+    return true;
+}
+
+// ---- memory over many refreshes ------------------------------------------
+
+struct MemoryFigures {
+    long long afterFirst = -1, afterAll = -1;
+    int refreshes = 0;
+};
+
+bool Memory(const Options& o, MemoryFigures& m, std::string& why)
+{
+    ExpertRun run;
+    if (!run.Start(why)) return false;
+    const int first = 100, all = o.quick ? 300 : 10000;
+    std::string total;
+    for (int r = 1; r <= all; ++r) {
+        // A trailing "+UPD" paces the refreshes: its answer comes once the
+        // dispatcher has applied every order before it.
+        std::string text = RefreshText(100, r, total) + "+UPD";
+        if (!run.Send(text) || !EndsWith(run.ReceiveUntil("|UPDOK"), "|UPDOK")) {
+            why = "refresh " + std::to_string(r) + " got no answer";
+            return false;
+        }
+        if (r == first || r == all) {
+            double limit = Now() + 60;
+            while (!Shows(run, 100, total))
+                if (Now() > limit) {
+                    why = "refresh " + std::to_string(r) + " not shown";
+                    return false;
+                }
+            Sleep(500);
+            (r == first ? m.afterFirst : m.afterAll) = PrivateKb(run.consoleUnix);
+        }
+    }
+    m.refreshes = all;
+    return true;
+}
+
+// ---- launching ------------------------------------------------------------
+
+struct LaunchFigures {
+    int before = -1, after = -1, calls = 0;
+    double perCall = 0;
+};
+
+bool Launching(const Options& o, LaunchFigures& l, std::string& why)
+{
+    OstrelApi dll;
+    why = dll.Load();
+    if (!why.empty()) return false;
+    const std::string quick = testkit::ProgramFolder() + "\\soak_quick.exe";
+    DWORD self = GetCurrentProcessId();
+    auto settle = [&] {
+        DWORD start = GetTickCount();
+        while (!testkit::ChildProcesses(self, "soak_quick.exe").empty())
+            if (GetTickCount() - start > 60000) return false;
+            else Sleep(20);
+        return true;
+    };
+    for (int i = 0; i < 3; ++i) dll.runProcessWait(quick.c_str(), i);
+    settle();
+    l.before = OpenHandleCount();
+    l.calls = o.quick ? 50 : 1000;
+    double start = Now();
+    for (int i = 0; i < l.calls; ++i) {
+        if (dll.runProcess(quick.c_str(), i) != 0) {
+            why = "runProcess failed";
+            return false;
+        }
+        // Started programs are let end in batches, so that no more than a
+        // few dozen run at once.
+        if (i % 25 == 24 && !settle()) {
+            why = "started programs do not end";
+            return false;
+        }
+    }
+    if (!settle()) return false;
+    l.perCall = (Now() - start) / l.calls;
+    l.after = OpenHandleCount();
+    return true;
+}
+
+// ---- the table -------------------------------------------------------------
+
+struct Row {
+    std::string figure, value, baseline, goal, verdict;
+};
+
+void Print(const std::vector<Row>& rows)
+{
+    size_t w[5] = {6, 5, 8, 4, 3};
+    for (const Row& r : rows) {
+        const std::string* cells[5] = {&r.figure, &r.value, &r.baseline, &r.goal, &r.verdict};
+        for (int i = 0; i < 5; ++i) w[i] = std::max(w[i], cells[i]->size());
+    }
+    auto line = [&](const std::string& a, const std::string& b, const std::string& c, const std::string& d,
+                    const std::string& e) {
+        std::printf("| %-*s | %-*s | %-*s | %-*s | %-*s |\n", int(w[0]), a.c_str(), int(w[1]), b.c_str(), int(w[2]),
+                    c.c_str(), int(w[3]), d.c_str(), int(w[4]), e.c_str());
+    };
+    line("figure", "value", "baseline (same run)", "goal", "met");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(w[0] + 2, '-').c_str(), std::string(w[1] + 2, '-').c_str(),
+                std::string(w[2] + 2, '-').c_str(), std::string(w[3] + 2, '-').c_str(),
+                std::string(w[4] + 2, '-').c_str());
+    for (const Row& r : rows) line(r.figure, r.value, r.baseline, r.goal, r.verdict);
+    std::fflush(stdout);
+}
+
+double MedianOf(const std::vector<RunFigures>& runs, const std::function<double(const RunFigures&)>& get)
+{
+    std::vector<double> v;
+    for (const RunFigures& r : runs) v.push_back(get(r));
+    return Median(v);
+}
+
+std::string Met(bool ok) { return ok ? "yes" : "NO"; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--quick")) o.quick = true, o.runs = 2;
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) o.runs = std::atoi(argv[++i]);
+    }
+    std::vector<Row> rows;
+    std::vector<RunFigures> runs;
+    std::string why;
+    for (int r = 0; r < o.runs; ++r) {
+        RunFigures f;
+        if (!OneRun(o, r + 1, f, why)) {
+            std::fprintf(stderr, "run %d: %s\n", r + 1, why.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "run %d: round trip %.3f ms (loopback %.3f), refresh 1000 %.2f ms, idle %.2f%%\n", r + 1,
+                     f.rtMedian * 1e3, f.loopMedian * 1e3, f.refresh[1000] * 1e3, f.idleConsole);
+        runs.push_back(f);
+    }
+    double rtMed = MedianOf(runs, [](const RunFigures& f) { return f.rtMedian; });
+    double rtP99 = MedianOf(runs, [](const RunFigures& f) { return f.rtP99; });
+    double lpMed = MedianOf(runs, [](const RunFigures& f) { return f.loopMedian; });
+    double lpP99 = MedianOf(runs, [](const RunFigures& f) { return f.loopP99; });
+    std::string n = std::to_string(o.runs);
+    rows.push_back({"1 round trip UPD->UPDOK, median (ms)", Fixed(rtMed * 1e3), "loopback " + Fixed(lpMed * 1e3),
+                    "ratio <= 2", Met(rtMed <= 2 * lpMed) + " (" + Fixed(rtMed / lpMed, 2) + ")"});
+    rows.push_back({"1 round trip UPD->UPDOK, p99 (ms)", Fixed(rtP99 * 1e3), "loopback " + Fixed(lpP99 * 1e3),
+                    "ratio <= 2", Met(rtP99 <= 2 * lpP99) + " (" + Fixed(rtP99 / lpP99, 2) + ")"});
+    for (int count : {10, 100, 1000}) {
+        double v = MedianOf(runs, [&](const RunFigures& f) { return f.refresh.at(count); });
+        double b = MedianOf(runs, [&](const RunFigures& f) { return f.refreshLoop.at(count); });
+        rows.push_back({"2 refresh FLUSH + " + std::to_string(count) + " ORDER, median (ms)", Fixed(v * 1e3, 2),
+                        "loopback transfer " + Fixed(b * 1e3, 2), count == 1000 ? "<= 16 ms" : "-",
+                        count == 1000 ? Met(v <= 0.016) : "-"});
+    }
+    double idle = MedianOf(runs, [](const RunFigures& f) { return f.idleConsole; });
+    double idleSelf = MedianOf(runs, [](const RunFigures& f) { return f.idleSelf; });
+    rows.push_back({"3 idle CPU of the console (% of a core)", Fixed(idle, 2),
+                    "sleeping benchmark " + Fixed(idleSelf, 2), "< 1%", Met(idle < 1.0)});
+
+    MemoryFigures m;
+    if (!Memory(o, m, why)) {
+        std::fprintf(stderr, "memory: %s\n", why.c_str());
+        return 1;
+    }
+    rows.push_back({"4 private memory after " + std::to_string(m.refreshes) + " refreshes of 100 (KB)",
+                    std::to_string(m.afterAll), "after 100: " + std::to_string(m.afterFirst), "growth <= 1024 KB",
+                    Met(m.afterAll - m.afterFirst <= 1024) + " (" + std::to_string(m.afterAll - m.afterFirst) + ")"});
+
+    LoadFigures load;
+    if (!CommandsUnderLoad(o.quick ? 500 : 10000, load, why)) {
+        std::fprintf(stderr, "load: %s\n", why.c_str());
+        return 1;
+    }
+    rows.push_back({"5 commands under load: 3 threads x " + std::to_string(load.perThread) + ", bad/lost",
+                    std::to_string(load.bad) + " / " + std::to_string(load.lost),
+                    std::to_string(load.received) + " received in " + Fixed(load.seconds, 1) + " s", "0 / 0",
+                    Met(load.bad == 0 && load.lost == 0)});
+
+    LaunchFigures l;
+    if (!Launching(o, l, why)) {
+        std::fprintf(stderr, "launching: %s\n", why.c_str());
+        return 1;
+    }
+    rows.push_back({"7 handles after " + std::to_string(l.calls) + " runProcess calls", std::to_string(l.after),
+                    "before: " + std::to_string(l.before) + ", " + Fixed(l.perCall * 1e3, 1) + " ms a call",
+                    "flat", Met(l.after <= l.before + 2)});
+    std::printf("medians of %s runs (round trip: %d samples a run; refresh: %d a size)\n", n.c_str(),
+                o.quick ? 200 : 2000, o.quick ? 3 : 15);
+    Print(rows);
+    return 0;
+}

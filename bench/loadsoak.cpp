@@ -1,0 +1,96 @@
+#include "loadsoak.h"
+
+#include "expertrun.h"
+#include "faketerminal.h"
+#include "loopback.h"
+#include "trader.h"
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+namespace bench {
+
+namespace {
+
+const char kModData[] = "+MODDATA~EURUSD~1.23450~0.10~Buy~1.22000~0~1.25000~0~load~0~0~777~5.5~0.0001";
+
+// Presses a button of another process n times, each press waiting until its
+// action has run. False when the console stops answering.
+bool PressTimes(HWND button, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        DWORD_PTR r;
+        if (!SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, 30000, &r)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CommandsUnderLoad(int perThread, LoadFigures& f, std::string& why)
+{
+    ExpertRun run;
+    if (!run.Start(why)) return false;
+    f.perThread = perThread;
+    // The dialog's own thread: one "MODDATA" opens it.
+    if (!run.Send(kModData)) {
+        why = "MODDATA not sent";
+        return false;
+    }
+    HWND dialog = e2e::WaitTopWindow(run.console, "Modify Order");
+    std::vector<HWND> buttons = dialog ? e2e::Controls(dialog, "Button", "Modify Order") : std::vector<HWND>();
+    if (buttons.empty()) {
+        why = "no modify-order dialog";
+        return false;
+    }
+    HWND modify = buttons.front();
+
+    std::atomic<bool> pressesOk{true};
+    double start = Now();
+    // The main window is disabled while the app-modal dialog runs, yet its
+    // button still takes the press a click message brings, on the GUI thread.
+    std::thread gui([&] { pressesOk = PressTimes(run.play, perThread) && pressesOk; });
+    std::thread dlg([&] { pressesOk = PressTimes(modify, perThread) && pressesOk; });
+    std::thread feeder([&] {
+        std::string batch;
+        for (int i = 0; i < 50; ++i) batch += "+UPD";
+        for (int sent = 0; sent < perThread; sent += 50)
+            run.Send(perThread - sent >= 50 ? batch : batch.substr(0, 4 * size_t(perThread - sent)));
+    });
+
+    std::string stream;
+    std::map<std::string, long long> counts;
+    const size_t owed = size_t(perThread) * 3;
+    std::string modOrder;
+    DWORD last = GetTickCount();
+    size_t commands = 0;
+    // Read until every command came, or nothing more has come for a while.
+    while (commands < owed && GetTickCount() - last < 20000) {
+        std::string got = run.Poll();
+        if (got == "\x01") break;
+        if (got.empty()) continue;
+        last = GetTickCount();
+        stream += got;
+        for (char c : got) commands += c == '|';
+    }
+    f.seconds = Now() - start;
+    gui.join();
+    dlg.join();
+    feeder.join();
+    if (!pressesOk) {
+        why = "the console stopped taking presses";
+        return false;
+    }
+    for (const std::string& c : testkit::SplitCommands(stream)) {
+        if (c.compare(0, 13, "MODORDER~777~") == 0 && modOrder.empty()) modOrder = c;
+        if (c == "PAUSE" || c == "UPDOK" || (!modOrder.empty() && c == modOrder)) ++counts[c];
+        else ++f.bad;
+        ++f.received;
+    }
+    for (const std::string& c : {std::string("PAUSE"), std::string("UPDOK"), modOrder})
+        if (counts[c] < perThread) f.lost += perThread - counts[c];
+    return true;
+}
+
+} // namespace bench
