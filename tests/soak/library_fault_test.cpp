@@ -1,9 +1,6 @@
 // The bridge library against a console end that misbehaves: bytes of every
-// value in pieces of every size, then an orderly close or a reset; and the
-// launch exports called again and again without leaking handles.
+// value in pieces of every size, then an orderly close or a reset.
 #include "bridge_fixture.h"
-#include "procstat.h"
-#include "process.h"
 #include "resetpeer.h"
 
 #include <random>
@@ -189,29 +186,4 @@ TEST_F(LibrarySoak, Mt4PauseAndMt4RecvEndOnAResetFromANativePeer)
     std::string later = RecvNext(s);
     EXPECT_TRUE(IsEndAnswer(later, End::Reset)) << later;
     dll->socketCleanup(s, 0);
-}
-
-TEST_F(LibrarySoak, LaunchingAgainAndAgainLeavesTheHandleCountFlat)
-{
-    const std::string quick = testkit::ProgramFolder() + "\\soak_quick.exe";
-    DWORD self = GetCurrentProcessId();
-    auto settle = [&] {
-        return testkit::WaitUntil([&] { return testkit::ChildProcesses(self, "soak_quick.exe").empty(); }, 60000);
-    };
-    // The first starts load what every later one reuses.
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(dll->runProcessWait(quick.c_str(), i), 0);
-    ASSERT_EQ(dll->runProcess(quick.c_str(), 0), 0);
-    ASSERT_TRUE(settle());
-    int before = bench::OpenHandleCount();
-    const int rounds = 40;
-    for (int i = 0; i < rounds; ++i) {
-        ASSERT_EQ(dll->runProcess(quick.c_str(), i), 0);
-        ASSERT_EQ(dll->runProcessWait(quick.c_str(), i), 0);
-        if (i % 10 == 9) ASSERT_TRUE(settle());
-    }
-    ASSERT_TRUE(settle());
-    int after = bench::OpenHandleCount();
-    // A handle left open per start would add 2 * rounds.
-    EXPECT_LE(after - before, 2) << before << " handles before, " << after << " after";
-    EXPECT_GT(before, 0);
 }

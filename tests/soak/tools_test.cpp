@@ -1,6 +1,8 @@
-// The generated chunks and the replies the console owes for them: the
-// reading of a chunk follows the console's cutting rules.
+// The benchmark's own tools: the generated chunks and the replies the
+// console owes for them (read by the console's cutting rules), and the
+// count of open handles.
 #include "chunks.h"
+#include "procstat.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +60,14 @@ TEST(Chunks, SameSeedSameChunksAndEveryKindComes)
     }
     EXPECT_TRUE(full && zero && runs && cut && differs);
     EXPECT_GT(replies, 1000u);
+}
+
+TEST(HandleCount, FollowsHandlesOpenedAndClosed)
+{
+    int before = bench::OpenHandleCount();
+    std::vector<HANDLE> events;
+    for (int i = 0; i < 25; ++i) events.push_back(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    EXPECT_EQ(bench::OpenHandleCount(), before + 25);
+    for (HANDLE e : events) CloseHandle(e);
+    EXPECT_EQ(bench::OpenHandleCount(), before);
 }
