@@ -48,7 +48,7 @@ int ExecuteProcess(int number)
 bool BuildCommandLine(char (&line)[kMaxCommandLine + 1], const char* path, int number)
 {
     if (!path) return false;
-    bool quote = strchr(path, ' ') != nullptr && path[0] != '"';
+    bool quote = strpbrk(path, " \t") != nullptr && path[0] != '"';
     int n = snprintf(line, sizeof line, quote ? "\"%s\" %d" : "%s %d", path, number);
     return n > 0 && static_cast<size_t>(n) <= kMaxCommandLine;
 }

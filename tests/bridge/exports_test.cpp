@@ -71,6 +71,19 @@ TEST_F(Bridge, EveryExportRemovesItsOwnArguments)
 #endif
 }
 
+namespace {
+
+// Polls until something other than "block" comes.
+std::string NextText(OstrelApi& api, int conn)
+{
+    DWORD start = GetTickCount();
+    std::string got;
+    while ((got = api.mt4Recv(conn)) == "block" && GetTickCount() - start < 30000) Sleep(2);
+    return got;
+}
+
+} // namespace
+
 TEST(BridgeExports, LoadingAndUnloadingDoNothingVisibleAndFreeTheReceiveStorage)
 {
     // Threads that received through the library, then the library goes away
@@ -80,30 +93,38 @@ TEST(BridgeExports, LoadingAndUnloadingDoNothingVisibleAndFreeTheReceiveStorage)
     for (int round = 0; round < 5; round++) {
         OstrelApi api;
         ASSERT_EQ(api.Load(), "");
-        // Receives on a socket that is not connected: each fills the storage
-        // of its thread with the error text.
-        SOCKET lone = socket(AF_INET, SOCK_STREAM, 0);
-        int s = peer::AsInt(lone);
+        int listener = api.setupSocket(0);
+        ASSERT_GT(listener, 0);
+        SOCKET console = peer::Connect(peer::LocalPort(peer::AsSocket(listener)));
+        int conn = api.acceptSocket(listener);
+        ASSERT_GT(conn, 0);
+        peer::ReadUntil(console, "\r\n");
+
+        peer::SendAll(console, "|ONE");
         std::string answer;
-        std::thread done([&] { answer = api.mt4Recv(s); });
-        done.join();
-        EXPECT_EQ(answer, "|ERROR,10057");
+        std::thread ended([&] { answer = NextText(api, conn); });
+        ended.join();
+        EXPECT_EQ(answer, "|ONE");
+
+        peer::SendAll(console, "|TWO");
         HANDLE received = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         std::thread alive([&] {
-            EXPECT_STREQ(api.mt4Recv(s), "|ERROR,10057");
+            EXPECT_EQ(NextText(api, conn), "|TWO");
             SetEvent(received);
             WaitForSingleObject(release, 30000);
         });
-        EXPECT_STREQ(api.mt4Recv(s), "|ERROR,10057");
         WaitForSingleObject(received, 30000);
+        EXPECT_STREQ(api.mt4Recv(conn), "block");
+
+        api.socketCleanup(conn, listener);
+        closesocket(console);
         EXPECT_TRUE(FreeLibrary(api.dll));
         EXPECT_EQ(GetModuleHandleA("Ostrel.dll"), nullptr);
         SetEvent(release);
         alive.join();
         CloseHandle(release);
         CloseHandle(received);
-        closesocket(lone);
     }
     for (const char* caption : {"Error", "Title", "Alert", "DLL Message"})
         EXPECT_FALSE(testkit::BoxIsOpen(caption, testkit::ThisProcess())) << caption;

@@ -88,7 +88,9 @@ std::vector<Record> Records(const std::string& exePath)
         std::getline(f, r.folder);
         std::getline(f, pid);
         r.pid = static_cast<DWORD>(strtoul(pid.c_str(), nullptr, 10));
-        runs.push_back(r);
+        // A record whose writer still holds it open (Wine's rename keeps the
+        // file open a moment) is read on the next look.
+        if (r.pid != 0) runs.push_back(r);
     } while (FindNextFileA(h, &fd));
     FindClose(h);
     return runs;

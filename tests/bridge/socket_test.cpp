@@ -287,7 +287,8 @@ TEST_F(Bridge, Mt4PauseEndsOnlyOnALonePause)
     for (const char* other : {"|PAUSE|SPEED~3", "|pause", "|SPEED~4", "|PAUSE "}) {
         ASSERT_TRUE(SendAll(l.console, other));
         ASSERT_TRUE(testkit::WaitUntil([&] { return Pending(AsSocket(l.conn)) == 0; }));
-        Sleep(100);
+        Sleep(100); // the wait polls every 10 ms: anything late is taken by now
+        ASSERT_EQ(Pending(AsSocket(l.conn)), 0u);
         EXPECT_FALSE(returned.load()) << "ended on " << other;
     }
     ASSERT_TRUE(SendAll(l.console, "|PAUSE"));
