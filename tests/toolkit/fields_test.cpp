@@ -217,3 +217,42 @@ TEST(Fields, ChangesFromAnotherThreadReachTheControl)
     EXPECT_EQ(Text(w.buy.GetHWND()), "Pause");
     EXPECT_EQ(w.TotalActions(), 0);
 }
+
+// A form whose values are set before its layout is applied, as the modify
+// dialog's are: applying the layout, its minimum and its step change no text.
+struct EarlyValues : WithAcceptForm<TopWindow> {
+    EarlyValues()
+    {
+        first <<= -4;
+        fourth <<= 1.23450;
+        note <<= "kept";
+        CtrlLayout(*this, "Early");
+    }
+};
+
+TEST(Fields, LayoutAppliedAfterValuesKeepsThem)
+{
+    Ctrl::InitWin32(nullptr);
+    EarlyValues w;
+    EXPECT_EQ(w.first.GetText(), "-4");   // below its minimum 0, still as set
+    EXPECT_TRUE((~w.first).IsError());
+    EXPECT_EQ(w.fourth.GetText(), "1.2345");
+    w.Open();
+    Pump();
+    EXPECT_EQ(Text(w.first.GetHWND()), "-4");
+    EXPECT_EQ(Text(w.fourth.GetHWND()), "1.2345");
+    EXPECT_EQ(Text(w.note.GetHWND()), "kept");
+}
+
+TEST(Fields, NoLengthLimit)
+{
+    AllWidgetsWindow w;
+    std::string longText(70000, 'a');
+    w.comment <<= longText.c_str();
+    w.Open();
+    Pump();
+    EXPECT_EQ(GetWindowTextLengthA(w.comment.GetHWND()), 70000);
+    drive::Type(w.comment.GetHWND(), "b");
+    Pump();
+    EXPECT_EQ(AsString(~w.comment).GetLength(), 70001);
+}

@@ -111,3 +111,80 @@ TEST(Window, PictureOfEveryWidget)
     ASSERT_TRUE(testkit::SaveScreenshot(path, w.GetHWND()));
     EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
+
+TEST(Window, NeverLargerThanTheWorkArea)
+{
+    Ctrl::InitWin32(nullptr);
+    TopWindow w;
+    w.SetMinSize(Size(6000, 5000));
+    w.Open();
+    RECT wr, work = WorkArea();
+    GetWindowRect(w.GetHWND(), &wr);
+    EXPECT_GE(wr.left, work.left);
+    EXPECT_GE(wr.top, work.top);
+    EXPECT_LE(wr.right, work.right);
+    EXPECT_LE(wr.bottom, work.bottom);
+}
+
+TEST(Window, FontsAreTheStandardFontAtTheGivenHeights)
+{
+    AllWidgetsWindow w;
+    w.Open();
+    auto logFont = [](HWND h) {
+        LOGFONTA lf = {};
+        GetObjectA((HFONT)SendMessageA(h, WM_GETFONT, 0, 0), sizeof lf, &lf);
+        return lf;
+    };
+    NONCLIENTMETRICSA ncm = {};
+    ncm.cbSize = sizeof ncm;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    LOGFONTA title = logFont(w.title.GetHWND());      // standard 14, bold
+    LOGFONTA profit = logFont(w.profit.GetHWND());    // standard, bold
+    LOGFONTA plain = logFont(w.comment.GetHWND());
+    EXPECT_STREQ(title.lfFaceName, ncm.lfMessageFont.lfFaceName);
+    EXPECT_EQ(title.lfHeight, -14);
+    EXPECT_EQ(title.lfWeight, FW_BOLD);
+    EXPECT_EQ(profit.lfHeight, ncm.lfMessageFont.lfHeight);
+    EXPECT_EQ(profit.lfWeight, FW_BOLD);
+    EXPECT_EQ(plain.lfHeight, ncm.lfMessageFont.lfHeight);
+    EXPECT_NE(plain.lfWeight, FW_BOLD);
+}
+
+TEST(Window, CurrentDirectoryAsWindowsGivesIt)
+{
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(sizeof before, before);
+    EXPECT_EQ(Upp::GetCurrentDirectory(), before);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+    EXPECT_EQ(Upp::GetCurrentDirectory(), "C:\\");
+    SetCurrentDirectoryA(before);
+    EXPECT_NE(Upp::GetCurrentDirectory().ToStd().back(), '\\');
+}
+
+// True when some pixel of the control's client area has this colour.
+static bool ShowsColour(HWND h, COLORREF c)
+{
+    RECT r = drive::ClientRect(h);
+    HDC dc = GetDC(h);
+    bool found = false;
+    for (int y = 0; y < r.bottom && !found; y++)
+        for (int x = 0; x < r.right && !found; x++) found = GetPixel(dc, x, y) == c;
+    ReleaseDC(h, dc);
+    return found;
+}
+
+TEST(Window, LabelsDrawTheirInk)
+{
+    AllWidgetsWindow w;
+    w.profit.SetText("MMMM");
+    w.Open();
+    UpdateWindow(w.GetHWND());
+    EXPECT_TRUE(ShowsColour(w.profit.GetHWND(), RGB(255, 0, 0)));   // SLtRed from the layout
+    w.profit.SetInk(Green());
+    UpdateWindow(w.profit.GetHWND());
+    EXPECT_TRUE(ShowsColour(w.profit.GetHWND(), RGB(0, 128, 0)));
+    EXPECT_FALSE(ShowsColour(w.profit.GetHWND(), RGB(255, 0, 0)));
+    w.profit.SetInk(Red());
+    UpdateWindow(w.profit.GetHWND());
+    EXPECT_TRUE(ShowsColour(w.profit.GetHWND(), RGB(128, 0, 0)));
+}
