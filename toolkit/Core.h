@@ -110,6 +110,8 @@ public:
     Value() {}
     Value(const Nuller&) {}
     Value(int x) : kind_(INT_V), i_(x) {}
+    Value(long x) : kind_(INT_V), i_((int)x) {}   // 32-bit on Windows, 32 and 64
+    Value(unsigned x) : Value((double)x) { if (x <= INT_MAX) { kind_ = INT_V; i_ = (int)x; } }
     Value(double x) : kind_(DOUBLE_V), d_(x) {}
     Value(const String& s) : kind_(STRING_V), s_(s) {}
     Value(const char* s) : kind_(STRING_V), s_(s) {}

@@ -142,6 +142,9 @@ TEST(Values, NullReadingsAndConversions)
     EXPECT_EQ(AsString(Value("S&P 500")).ToStd(), "S&P 500");
     EXPECT_EQ(AsString(Value()).ToStd(), "");
     EXPECT_EQ((double)Value(3), 3.0);
+    EXPECT_EQ(AsString(Value((unsigned)4000000000u)), "4000000000");
+    EXPECT_EQ((int)Value((unsigned)7), 7);
+    EXPECT_EQ((int)Value(7L), 7);
     EXPECT_EQ((int)Value(2.9), 2);
 }
 
