@@ -1,6 +1,10 @@
-#include <windows.h>
+// Program entry: the toolkit's frame splits the command line, runs this body
+// and ends the process with exit code 0, after a refused start as well.
+#include "BrevaneTester.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+GUI_APP_MAIN
 {
-    return 0;
+    BrevaneTester app; // its constructor ends with the start-up check
+    if (app.StartupPassed())
+        app.Run();
 }

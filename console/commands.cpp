@@ -1,0 +1,81 @@
+// The trader's commands in the main window: the File menu, the playback
+// controls, and Close Order / Modify Order on the Open and Pending pages.
+#include "BrevaneTester.h"
+
+void BrevaneTester::MainMenu(Bar& bar)
+{
+    bar.Add("File", THISBACK(FileMenu));
+}
+
+// Built anew at every opening, so the check image follows `showHUD`.
+void BrevaneTester::FileMenu(Bar& bar)
+{
+    bar.Add("Show HUD On Chart", showHUD ? CtrlImg::Check1() : CtrlImg::Check0p(), THISBACK(toggleHUD));
+    bar.Separator();
+    bar.Add("Quit", THISBACK(Quit));
+}
+
+void BrevaneTester::Quit()
+{
+    Break(6);
+}
+
+void BrevaneTester::toggleHUD()
+{
+    showHUD = !showHUD;
+    sendInfo(wire::TOGGLEHUD);
+}
+
+void BrevaneTester::pauseAction()
+{
+    sendInfo(wire::PAUSE);
+}
+
+void BrevaneTester::sliderSet()
+{
+    sendInfo(~wire::SpeedCommand((int)~mySlider));
+}
+
+namespace {
+
+// The Ticket cell of the row with the cursor, read in one step with the
+// cursor so a list emptied meanwhile gives no row; false when there is none.
+bool CursorTicket(ArrayCtrl& list, String& ticket)
+{
+    int row = list.IsCursor() ? list.GetCursor() : -1;
+    if (row < 0 || row >= list.GetCount())
+        return false;
+    ticket = AsString(list.Get(row, 0));
+    return true;
+}
+
+} // namespace
+
+void BrevaneTester::closeOrderOn(ArrayCtrl& list)
+{
+    if (!IsConnected) {
+        Exclamation("Must be connected to MT4 to send orders or commands!");
+        return;
+    }
+    String ticket;
+    if (!CursorTicket(list, ticket)) {
+        PromptOK("Must Select An Order To Close");
+        return;
+    }
+    sendCommand(wire::CloseOrderCommand(ticket));
+}
+
+void BrevaneTester::modifyRequestOn(ArrayCtrl& list)
+{
+    String ticket;
+    if (!CursorTicket(list, ticket)) {
+        PromptOK("You must select an open order to modify.");
+        return;
+    }
+    sendCommand(wire::ModRequestCommand(ticket));
+}
+
+void BrevaneTester::closeMyOrder() { closeOrderOn(myOpenLayout.openOrders); }
+void BrevaneTester::closeMyOrderPend() { closeOrderOn(myPendLayout.pendOrders); }
+void BrevaneTester::openModifyDlg() { modifyRequestOn(myOpenLayout.openOrders); }
+void BrevaneTester::openModifyDlgPend() { modifyRequestOn(myPendLayout.pendOrders); }

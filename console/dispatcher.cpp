@@ -1,0 +1,151 @@
+// The dispatcher: applies each terminal message of a received text to the
+// main window and the process-wide state, and answers the messages that ask
+// for a reply. It runs on the receive thread.
+#include "BrevaneTester.h"
+
+using namespace wire;
+
+namespace {
+
+void Reply(Keyword k) { sendInfo(Info(k).reply); }
+
+// The terminal's own texts, shown as they stand; the receive thread waits here
+// until the user has read them, then answers.
+void ShowAndReply(Keyword k, const String& text, const char* caption)
+{
+    MessageBoxA(nullptr, ~text, caption, MB_OK);
+    Reply(k);
+}
+
+double SumProfits(ArrayCtrl& list)
+{
+    double total = 0.0;
+    for (int i = 0; i < list.GetCount(); ++i)
+        total += ReadReal(~AsString(list.Get(i, PROFIT_CELL)));
+    return total;
+}
+
+Color ProfitInk(double total) { return total < 0 ? Red() : Green(); }
+
+bool ReadsEnough(Keyword k, const Vector<String>& f)
+{
+    if (f.GetCount() < Info(k).minFields)
+        return false;
+    // An "ORCLOSE" for a market order must also carry its whole row.
+    return k != ORCLOSE || !IsMarketType(f[3]) || f.GetCount() >= ORDER_FIELDS;
+}
+
+} // namespace
+
+void BrevaneTester::AddRow(ArrayCtrl& list, const Vector<String>& f)
+{
+    list.GoEnd();
+    list.Add(f[ROW_FIELDS[0]], f[ROW_FIELDS[1]], f[ROW_FIELDS[2]], f[ROW_FIELDS[3]], f[ROW_FIELDS[4]],
+             f[ROW_FIELDS[5]], f[ROW_FIELDS[6]], f[ROW_FIELDS[7]], f[ROW_FIELDS[8]]);
+    list.GoEnd();
+}
+
+void BrevaneTester::ShowOpenTotals()
+{
+    double total = SumProfits(myOpenLayout.openOrders);
+    myOpenLayout.accOrderProfit.SetText(~AsString(total));
+    myOpenLayout.accOrderProfit.SetInk(ProfitInk(total));
+    myOpenLayout.accOpenOrders.SetText(~AsString(myOpenLayout.openOrders.GetCount()));
+}
+
+void BrevaneTester::ShowClosedTotals()
+{
+    double total = SumProfits(myCloseLayout.closedOrders);
+    myCloseLayout.accOrderProfit.SetInk(ProfitInk(total));
+    myCloseLayout.accOpenOrders.SetText(~AsString(myCloseLayout.closedOrders.GetCount()));
+    myCloseLayout.accOrderProfit.SetText(~AsString(total));
+}
+
+void BrevaneTester::CheckCommands()
+{
+    Vector<Vector<String>> messages = CutChunk(g_CmdBuffer);
+    for (int m = 0; m < messages.GetCount(); ++m) {
+        const Vector<String>& f = messages[m];
+        Keyword k = FindKeyword(f[0]);
+        if (k == NOT_A_KEYWORD || !ReadsEnough(k, f))
+            continue;
+        switch (k) {
+        case ERRORMSG:
+        case CLOSED:
+        case UPD:
+            Reply(k);
+            break;
+        case THEINFO:
+            SetChartInfo(f[1], f[2]);
+            myOpenLayout.myOpenPair.SetText(~f[1]);
+            myCloseLayout.myClosePair.SetText(~f[1]);
+            myPendLayout.myPendPair.SetText(~f[1]);
+            myOpenLayout.myOpenTime.SetText(~f[2]);
+            myCloseLayout.myCloseTime.SetText(~f[2]);
+            myPendLayout.myPendTime.SetText(~f[2]);
+            break;
+        case PAUSEYES:
+            isPaused = true;
+            btnPlay.SetLabel("Play");
+            break;
+        case PAUSENO:
+            isPaused = false;
+            btnPlay.SetLabel("Pause");
+            break;
+        case ORDERMESSAGE:
+        case MMSGCLOSE:
+            ShowAndReply(k, f[1], "Response");
+            break;
+        case MMSGOPEN:
+            ShowAndReply(k, f[1], "Error");
+            break;
+        case FLUSH:
+            myOpenLayout.openOrders.Clear();
+            myPendLayout.pendOrders.Clear();
+            Reply(k);
+            break;
+        case ORDER:
+            AddRow(IsMarketType(f[3]) ? myOpenLayout.openOrders : myPendLayout.pendOrders, f);
+            ShowOpenTotals();
+            break;
+        case ZERO:
+            myOpenLayout.accOrderProfit.SetText("N/A");
+            myOpenLayout.accOrderProfit.SetInk(Red());
+            myOpenLayout.accOpenOrders.SetText("N/A");
+            break;
+        case ORCLOSE:
+            if (IsMarketType(f[3]))
+                AddRow(myCloseLayout.closedOrders, f);
+            ShowClosedTotals();
+            break;
+        case MODDATA: {
+            ModValues v;
+            v.modSym = f[1];
+            v.modPrice = f[2];
+            v.modVol = f[3];
+            v.modType = f[4];
+            v.modSL = f[5];
+            v.modSLINT = f[6];
+            v.modTP = f[7];
+            v.modTPINT = f[8];
+            v.modComm = f[9];
+            v.modTS = f[10];
+            v.modBE = f[11];
+            v.modTicket = f[12];
+            v.modProfit = f[13];
+            v.modDigits = ReadReal(~f[14]);
+            StoreModValues(v);
+            Modify_thread();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void BrevaneTester::Modify_thread()
+{
+    if (!Thread().Run(callback(this, &BrevaneTester::runModify)))
+        DropNewestModValues();
+}

@@ -1,0 +1,180 @@
+// The terminal link: one TCP client connection to 127.0.0.1, the receive
+// thread that hands every chunk to the dispatcher, and the one send function.
+#include <winsock2.h> // before windows.h, which the toolkit brings
+
+#include "BrevaneTester.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// Held around every send and every change of `conn`, so that commands from
+// several threads never interleave on the wire and none goes out on a handle
+// the link has already closed.
+std::mutex sendLock;
+
+SOCKET AsSocket(int handle) { return (SOCKET)(intptr_t)handle; }
+
+void Box(const char* text, const char* caption) { MessageBoxA(nullptr, text, caption, MB_OK); }
+
+void CloseLink()
+{
+    std::lock_guard<std::mutex> hold(sendLock);
+    closesocket(AsSocket(conn));
+    // A later socket may get the same handle value: never send on it.
+    conn = (int)(intptr_t)INVALID_SOCKET;
+}
+
+// Cuts the text of a full receive at its last "+": the bytes from there on
+// are the start of a message whose rest has not arrived yet. Returns the
+// length of the part to hand on now (the whole text when no "+" after its
+// first byte exists).
+int CompletePart(const char* text, int length)
+{
+    for (int i = length - 1; i > 0; --i)
+        if (text[i] == '+')
+            return i;
+    return length;
+}
+
+// Whether bytes arrive on s within a short while.
+bool MoreArrives(SOCKET s)
+{
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    timeval wait = {0, 300 * 1000};
+    return select(0, &readable, nullptr, nullptr, &wait) != 0;
+}
+
+} // namespace
+
+void sendInfo(const char* text)
+{
+    std::string wire(1, wire::COMMAND_LEAD);
+    wire += text;
+    bool failed = false;
+    {
+        std::lock_guard<std::mutex> hold(sendLock);
+        SOCKET s = AsSocket(conn);
+        size_t sent = 0;
+        while (sent < wire.size()) {
+            int n = send(s, wire.data() + sent, int(wire.size() - sent), 0);
+            if (n != SOCKET_ERROR) {
+                sent += size_t(n);
+                continue;
+            }
+            if (WSAGetLastError() == WSAEWOULDBLOCK) {
+                Sleep(1);
+                continue;
+            }
+            failed = true;
+            break;
+        }
+    }
+    // Outside the lock: the box waits for the user, other senders must not.
+    if (failed)
+        Box("Error in send!", "Error");
+}
+
+bool sendCommand(const String& text)
+{
+    if (const char* refusal = wire::CommandRefusal(text)) {
+        Exclamation(refusal);
+        return false;
+    }
+    sendInfo(~text);
+    return true;
+}
+
+void BrevaneTester::Conn_thread()
+{
+    Thread().Run(callback(this, &BrevaneTester::Conn));
+}
+
+void BrevaneTester::Conn()
+{
+    WSADATA wsa;
+    if (WSAStartup(0x0202, &wsa) != 0) {
+        Box("Error in WSAStartup!", "Error");
+        return;
+    }
+    sockaddr_in peer = {};
+    peer.sin_family = AF_INET;
+    peer.sin_addr.s_addr = inet_addr("127.0.0.1");
+    peer.sin_port = htons((u_short)globalPort);
+
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    {
+        std::lock_guard<std::mutex> hold(sendLock);
+        conn = (int)(intptr_t)s;
+    }
+    if (s == INVALID_SOCKET) {
+        char text[100];
+        std::snprintf(text, sizeof text, "Error in socket() command! INVALID_SOCKET (%d", WSAGetLastError());
+        Box(text, "Error");
+        return;
+    }
+    if (connect(s, (const sockaddr*)&peer, sizeof peer) == SOCKET_ERROR) {
+        char text[500];
+        std::snprintf(text, sizeof text,
+                      "Could not connect to MetaTrader! (%d)\nPlease make sure that your MT4 is open, and that you "
+                      "are running BrevaneTester in Strategy Tester.",
+                      WSAGetLastError());
+        Box(text, "Error");
+        CloseLink();
+        return;
+    }
+    IsConnected = true;
+
+    // At most 19999 bytes per text, so it always ends in a zero byte. A
+    // receive that fills the buffer may have cut its last message: that part
+    // is kept and goes in front of the next receive.
+    char received[sizeof g_CmdBuffer];
+    const int capacity = int(sizeof received) - 1;
+    int kept = 0;
+    auto handOn = [&](int length) {
+        std::memset(g_CmdBuffer, 0, sizeof g_CmdBuffer);
+        std::memcpy(g_CmdBuffer, received, length);
+        CheckCommands();
+    };
+    for (;;) {
+        // A kept part may already be a whole message that merely ended the
+        // full buffer: if nothing follows soon, apply it as it stands.
+        if (kept > 0 && !MoreArrives(s)) {
+            handOn(kept);
+            kept = 0;
+        }
+        std::memset(received + kept, 0, sizeof received - kept);
+        int n = recv(s, received + kept, capacity - kept, 0);
+        if (n > 0) {
+            int length = kept + n;
+            int text = int(strnlen(received, length));
+            int hand = text;
+            kept = 0;
+            if (length == capacity && text == capacity) {
+                hand = CompletePart(received, length);
+                kept = length - hand;
+            }
+            handOn(hand);
+            if (kept > 0)
+                std::memmove(received, received + hand, kept);
+            continue;
+        }
+        if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK)
+            continue;
+        // The rest of a cut message will not come: apply what arrived.
+        if (kept > 0)
+            handOn(kept);
+        if (n == 0) {
+            Box("Debug -- Connection Closed!", "Debug");
+            break;
+        }
+        Box("Debug -- Error in socket!", "Debug");
+        break;
+    }
+    CloseLink();
+}

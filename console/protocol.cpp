@@ -1,0 +1,152 @@
+#include "protocol.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace wire {
+
+namespace {
+
+const KeywordInfo KEYWORDS[KEYWORD_COUNT] = {
+    {"ERRORMSG", 1, "EOK"},
+    {"CLOSED", 1, "COK"},
+    {"THEINFO", 3, nullptr},
+    {"PAUSEYES", 1, nullptr},
+    {"PAUSENO", 1, nullptr},
+    {"ORDERMESSAGE", 2, "OMOK"},
+    {"UPD", 1, "UPDOK"},
+    {"FLUSH", 1, "FLUSHOK"},
+    {"ORDER", ORDER_FIELDS, nullptr},
+    {"ZERO", 1, nullptr},
+    {"ORCLOSE", ORCLOSE_TYPE_FIELDS, nullptr},
+    {"MMSGCLOSE", 2, "MMSGCLOSEOK"},
+    {"MMSGOPEN", 2, "MMSGOPENOK"},
+    {"MODDATA", 15, nullptr},
+};
+
+void AddFields(Vector<Vector<String>>& messages, const String& text, bool dropFirstByte)
+{
+    Vector<String> fields = Split(text, '~');
+    if (fields.IsEmpty())
+        return;
+    if (dropFirstByte)
+        fields[0] = fields[0].Mid(1);
+    messages.Add(fields);
+}
+
+} // namespace
+
+const int ROW_FIELDS[ROW_CELLS] = {1, 2, 3, 4, 5, 6, 7, 8, 10};
+
+const KeywordInfo& Info(Keyword k) { return KEYWORDS[k]; }
+
+Keyword FindKeyword(const String& field0)
+{
+    for (int k = 0; k < KEYWORD_COUNT; ++k)
+        if (field0 == KEYWORDS[k].text)
+            return Keyword(k);
+    return NOT_A_KEYWORD;
+}
+
+bool IsMarketType(const String& type) { return type == "Buy" || type == "Sell"; }
+
+Vector<Vector<String>> CutChunk(const char* text)
+{
+    Vector<Vector<String>> messages;
+    int plus = 0;
+    for (const char* p = text; *p; ++p)
+        plus += *p == '+';
+    if (plus >= 2) {
+        Vector<String> pieces = Split(text, '+');
+        if (pieces.IsEmpty())
+            return messages;
+        if (pieces.GetCount() > 1) {
+            for (int i = 0; i < pieces.GetCount(); ++i)
+                AddFields(messages, pieces[i], false);
+            return messages;
+        }
+    }
+    AddFields(messages, text, true);
+    return messages;
+}
+
+double ReadReal(const char* text) { return Atof(text); }
+
+// ---- Console to terminal ---------------------------------------------------
+
+const char* const PAUSE = "PAUSE";
+const char* const TOGGLEHUD = "TOGGLEHUD";
+const char* const BUY = "BUY";
+const char* const SELL = "SELL";
+
+const char* const TOO_LONG_TEXT = "Command too long to send (over 511 characters).";
+const char* const HAS_BAR_TEXT =
+    "The text holds a \"|\", which would split the command in two at the terminal. Nothing was sent.";
+
+String RealText(double v) { return AsString(v); }
+String IntText(int v) { return AsString(v); }
+
+String SpeedCommand(int speed) { return "SPEED~" + IntText(speed); }
+String CloseOrderCommand(const String& ticket) { return "CLOSEORDER~" + ticket; }
+String ModRequestCommand(const String& ticket) { return "MODREQUEST~" + ticket; }
+
+namespace {
+
+// Breakeven and trailing stop of a new order: 0 when empty or negative.
+String NonNegative(int v) { return IntText(IsNull(v) || v < 0 ? 0 : v); }
+
+String CommentText(const String& comment) { return comment.IsEmpty() ? String("[NULL]") : comment; }
+
+// Fields 3 to 9 of both new-order commands.
+String OrderBody(const NewOrderFields& f)
+{
+    return RealText(f.volume) + "~" + RealText(f.stopLoss) + "~" + RealText(f.takeProfit) + "~" +
+           CommentText(f.comment) + "~0~" + NonNegative(f.breakeven) + "~" + NonNegative(f.trailStop);
+}
+
+} // namespace
+
+String InstantOrderCommand(const char* side, const NewOrderFields& f)
+{
+    return String("NEWORDER~INSTANT~") + side + "~" + OrderBody(f) + "~" + IntText(f.slPips) + "~" +
+           IntText(f.tpPips);
+}
+
+String PendingTypeWord(const String& entry)
+{
+    static const char* const MAP[][2] = {
+        {"Buy Stop", "BUYSTOP"},
+        {"Sell Stop", "SELLSTOP"},
+        {"Buy Limit", "BUYLIMIT"},
+        {"Sell Limit", "SELLLIMIT"},
+    };
+    for (const auto& m : MAP)
+        if (entry == m[0])
+            return m[1];
+    return String();
+}
+
+String PendingOrderCommand(const String& pendingType, const NewOrderFields& f, double pendPrice)
+{
+    return "NEWORDER~PEND~" + pendingType + "~" + OrderBody(f) + "~" + RealText(pendPrice) + "~" +
+           IntText(f.slPips) + "~" + IntText(f.tpPips);
+}
+
+String ModOrderCommand(const String& ticket, double stopLoss, double takeProfit, const String& comment,
+                       int trailStop, int breakeven)
+{
+    return "MODORDER~" + ticket + "~" + RealText(stopLoss) + "~" + RealText(takeProfit) + "~" + comment + "~" +
+           IntText(trailStop) + "~" + IntText(breakeven);
+}
+
+const char* CommandRefusal(const String& command)
+{
+    if (command.GetLength() > MAX_COMMAND)
+        return TOO_LONG_TEXT;
+    if (command.Find('|') >= 0)
+        return HAS_BAR_TEXT;
+    return nullptr;
+}
+
+} // namespace wire

@@ -1,0 +1,297 @@
+// The dispatcher applied to a live main window: rows, labels, colours,
+// cursor, pause state and replies, one received text at a time.
+#include "liveconsole.h"
+
+#include <gtest/gtest.h>
+
+using namespace consoletest;
+
+namespace {
+
+class Dispatcher : public ::testing::Test {
+protected:
+    LiveConsole c;
+    void SetUp() override { ASSERT_TRUE(c.Start()); }
+
+    // Dispatches text, then a "CLOSED" whose reply marks the end of what the
+    // text made the console send; returns those commands.
+    std::vector<std::string> RepliesTo(const std::string& text)
+    {
+        c.term.ClearReceived();
+        c.Dispatch(text);
+        c.Dispatch("+CLOSED");
+        EXPECT_TRUE(c.WaitSent("|COK"));
+        std::vector<std::string> sent = c.Commands();
+        if (!sent.empty() && sent.back() == "COK")
+            sent.pop_back();
+        return sent;
+    }
+
+    std::vector<std::string> Row(ArrayCtrl& list, int row)
+    {
+        std::vector<std::string> cells;
+        for (int col = 0; col < wire::ROW_CELLS; ++col)
+            cells.push_back(AsString(list.Get(row, col)).ToStd());
+        return cells;
+    }
+};
+
+std::string Text(const StaticText& label) { return label.GetText().ToStd(); }
+
+const Color RED = Color(128, 0, 0);
+const Color GREEN = Color(0, 128, 0);
+
+TEST_F(Dispatcher, AnswersExactlyTheSevenKeywords)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> replies;
+    };
+    const Case cases[] = {
+        {"+ERRORMSG", {"EOK"}},
+        {"+CLOSED~x", {"COK"}},
+        {"+UPD", {"UPDOK"}},
+        {"+UPD~1~2~3", {"UPDOK"}},
+        {"+FLUSH", {"FLUSHOK"}},
+        {"+UPD+ERRORMSG+FLUSH", {"UPDOK", "EOK", "FLUSHOK"}},
+        // Not recognised: no reply.
+        {"+UPD\r\n", {}},
+        {"+upd", {}},
+        {"+HELLO~x", {}},
+        {"UPD", {}}, // one message without "+" loses its first byte: "PD"
+        {"+Connected!! Your IP is 127.0.0.1 -- 1234\r\n", {}},
+        {"+THEINFO~EURUSD~H1", {}},
+        {"+PAUSEYES", {}},
+        {"+ZERO", {}},
+        {"", {}},
+        {"~~~", {}},
+        {"+", {}},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(RepliesTo(k.text), k.replies) << "text: " << k.text;
+}
+
+TEST_F(Dispatcher, OrderRowsGoToOpenOrPendingWithTheCursorOnTheNewest)
+{
+    auto& open = c.Open();
+    auto& pend = c.Pend();
+    c.Dispatch("+ORDER~101~2024.01.02 10:00~Buy~0.10~1.1000~1.0900~1.1200~0~unused~12.5");
+    ASSERT_EQ(open.openOrders.GetCount(), 1);
+    EXPECT_EQ(Row(open.openOrders, 0), (std::vector<std::string>{"101", "2024.01.02 10:00", "Buy", "0.10", "1.1000",
+                                                                 "1.0900", "1.1200", "0", "12.5"}));
+    EXPECT_EQ(open.openOrders.GetCursor(), 0);
+    EXPECT_EQ(Text(open.accOpenOrders), "1");
+    EXPECT_EQ(Text(open.accOrderProfit), "12.5");
+    EXPECT_EQ(open.accOrderProfit.GetInk(), GREEN);
+
+    c.Dispatch("+ORDER~102~t~Sell~1~2~3~4~5~6~-20");
+    c.Dispatch("+ORDER~103~t~Sell~1~2~3~4~5~6~abc");
+    EXPECT_EQ(open.openOrders.GetCount(), 3);
+    EXPECT_EQ(open.openOrders.GetCursor(), 2);
+    EXPECT_EQ(Text(open.accOpenOrders), "3");
+    EXPECT_EQ(Text(open.accOrderProfit), "-7.5");
+    EXPECT_EQ(open.accOrderProfit.GetInk(), RED);
+
+    // Any type but "Buy" and "Sell" is pending; the Open totals are written
+    // again unchanged.
+    for (const char* type : {"Buy Limit", "buy", "Sell Stop"}) {
+        c.Dispatch(std::string("+ORDER~2~t~") + type + "~1~2~3~4~5~6~100");
+    }
+    EXPECT_EQ(pend.pendOrders.GetCount(), 3);
+    EXPECT_EQ(pend.pendOrders.GetCursor(), 2);
+    EXPECT_EQ(AsString(pend.pendOrders.Get(1, 2)).ToStd(), "buy");
+    EXPECT_EQ(open.openOrders.GetCount(), 3);
+    EXPECT_EQ(Text(open.accOrderProfit), "-7.5");
+    EXPECT_EQ(Text(open.accOpenOrders), "3");
+    // Nothing of this is answered.
+    EXPECT_EQ(RepliesTo(""), std::vector<std::string>{});
+}
+
+TEST_F(Dispatcher, ProfitsSummingToZeroAreGreen)
+{
+    auto& open = c.Open();
+    c.Dispatch("+ORDER~1~t~Buy~1~2~3~4~5~6~5.25+ORDER~2~t~Sell~1~2~3~4~5~6~-5.25");
+    EXPECT_EQ(open.openOrders.GetCount(), 2);
+    EXPECT_EQ(Text(open.accOrderProfit), "0");
+    EXPECT_EQ(open.accOrderProfit.GetInk(), GREEN);
+}
+
+TEST_F(Dispatcher, ZeroShowsNotAvailableUntilTheNextOrder)
+{
+    auto& open = c.Open();
+    auto& closed = c.Closed();
+    c.Dispatch("+ORDER~1~t~Buy~1~2~3~4~5~6~3+ORCLOSE~9~t~Sell~1~2~3~4~5~6~4+ZERO");
+    EXPECT_EQ(Text(open.accOrderProfit), "N/A");
+    EXPECT_EQ(open.accOrderProfit.GetInk(), RED);
+    EXPECT_EQ(Text(open.accOpenOrders), "N/A");
+    EXPECT_EQ(open.openOrders.GetCount(), 1);
+    EXPECT_EQ(Text(closed.accOrderProfit), "4");
+    EXPECT_EQ(Text(closed.accOpenOrders), "1");
+
+    // An emptied Open list and a pending order: the Open totals are "0".
+    EXPECT_EQ(RepliesTo("+FLUSH"), std::vector<std::string>{"FLUSHOK"});
+    EXPECT_EQ(Text(open.accOrderProfit), "N/A");
+    c.Dispatch("+ORDER~5~t~Buy Limit~1~2~3~4~5~6~8");
+    EXPECT_EQ(Text(open.accOrderProfit), "0");
+    EXPECT_EQ(open.accOrderProfit.GetInk(), GREEN);
+    EXPECT_EQ(Text(open.accOpenOrders), "0");
+}
+
+TEST_F(Dispatcher, FlushEmptiesOpenAndPendingAndKeepsTheTotals)
+{
+    auto& open = c.Open();
+    auto& pend = c.Pend();
+    auto& closed = c.Closed();
+    c.Dispatch("+ORDER~1~t~Buy~1~2~3~4~5~6~1+ORDER~2~t~Sell~1~2~3~4~5~6~2+ORDER~3~t~Buy Stop~1~2~3~4~5~6~9"
+               "+ORCLOSE~4~t~Buy~1~2~3~4~5~6~7");
+    EXPECT_EQ(Text(open.accOrderProfit), "3");
+    EXPECT_EQ(RepliesTo("+FLUSH"), std::vector<std::string>{"FLUSHOK"});
+    EXPECT_EQ(open.openOrders.GetCount(), 0);
+    EXPECT_EQ(pend.pendOrders.GetCount(), 0);
+    EXPECT_FALSE(open.openOrders.IsCursor());
+    EXPECT_FALSE(pend.pendOrders.IsCursor());
+    EXPECT_EQ(closed.closedOrders.GetCount(), 1);
+    EXPECT_EQ(Text(open.accOrderProfit), "3");
+    EXPECT_EQ(Text(open.accOpenOrders), "2");
+
+    // Totals come from the rows each time.
+    c.Dispatch("+ORDER~8~t~Sell~1~2~3~4~5~6~-1");
+    EXPECT_EQ(Text(open.accOrderProfit), "-1");
+    EXPECT_EQ(Text(open.accOpenOrders), "1");
+}
+
+TEST_F(Dispatcher, ClosedOrdersAddRowsOnlyForMarketTypesButAlwaysTheirTotals)
+{
+    auto& closed = c.Closed();
+    c.Dispatch("+ORCLOSE~1~2~Sell Stop");
+    EXPECT_EQ(closed.closedOrders.GetCount(), 0);
+    EXPECT_EQ(Text(closed.accOpenOrders), "0");
+    EXPECT_EQ(Text(closed.accOrderProfit), "0");
+    EXPECT_EQ(closed.accOrderProfit.GetInk(), GREEN);
+
+    c.Dispatch("+ORCLOSE~77~t~Sell~1~2~3~4~5~6~-2.5");
+    ASSERT_EQ(closed.closedOrders.GetCount(), 1);
+    EXPECT_EQ(closed.closedOrders.GetCursor(), 0);
+    EXPECT_EQ(Row(closed.closedOrders, 0),
+              (std::vector<std::string>{"77", "t", "Sell", "1", "2", "3", "4", "5", "-2.5"}));
+    EXPECT_EQ(Text(closed.accOpenOrders), "1");
+    EXPECT_EQ(Text(closed.accOrderProfit), "-2.5");
+    EXPECT_EQ(closed.accOrderProfit.GetInk(), RED);
+    // The Open page is not touched.
+    EXPECT_EQ(Text(c.Open().accOrderProfit), "N/A");
+    EXPECT_EQ(c.Open().accOrderProfit.GetInk(), SLtRed());
+}
+
+TEST_F(Dispatcher, ChartInfoShowsOnAllThreePages)
+{
+    auto labels = [&] {
+        return std::vector<std::string>{Text(c.Open().myOpenPair), Text(c.Pend().myPendPair),
+                                        Text(c.Closed().myClosePair), Text(c.Open().myOpenTime),
+                                        Text(c.Pend().myPendTime), Text(c.Closed().myCloseTime)};
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>(6, "N/A")));
+    EXPECT_EQ(CurrentPair().ToStd(), "");
+
+    c.Dispatch("+Connected!! Your IP is 127.0.0.1 -- 7\r\n+THEINFO~EURUSD~H1");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"EURUSD", "EURUSD", "EURUSD", "H1", "H1", "H1"}));
+    EXPECT_EQ(CurrentPair().ToStd(), "EURUSD");
+
+    c.Dispatch("+THEINFO~~S&P~M5");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"S&P", "S&P", "S&P", "M5", "M5", "M5"}));
+    // A "+" after the last field is kept when it leaves one piece.
+    c.Dispatch("+THEINFO~GBPUSD~H4+");
+    EXPECT_EQ(Text(c.Closed().myCloseTime), "H4+");
+    // Too few fields: nothing changes.
+    c.Dispatch("+THEINFO~X");
+    EXPECT_EQ(Text(c.Open().myOpenPair), "GBPUSD");
+    EXPECT_EQ(CurrentPair().ToStd(), "GBPUSD");
+}
+
+TEST_F(Dispatcher, PauseReportsSetTheButtonAndTheFlag)
+{
+    EXPECT_EQ(c.win->btnPlay.GetLabel().ToStd(), "Play/Pause");
+    c.Dispatch("+PAUSEYES");
+    EXPECT_EQ(c.win->btnPlay.GetLabel().ToStd(), "Play");
+    EXPECT_TRUE(isPaused);
+    c.Dispatch("+PAUSEYES+PAUSENO");
+    EXPECT_EQ(c.win->btnPlay.GetLabel().ToStd(), "Pause");
+    EXPECT_FALSE(isPaused);
+    // Not read as PAUSEYES: "AUSEYES", and "+PAUSEYES" after the cut.
+    c.Dispatch("PAUSEYES");
+    c.Dispatch("++PAUSEYES");
+    EXPECT_EQ(c.win->btnPlay.GetLabel().ToStd(), "Pause");
+    EXPECT_FALSE(isPaused);
+}
+
+TEST_F(Dispatcher, MessagesWithTooFewFieldsChangeNothing)
+{
+    const char* shortOnes[] = {"+ORDER~1~t~Buy", "+ORDER~1~2~3~4~5~6~7~8~9", "+ORCLOSE~1~2~Buy~x",
+                               "+ORCLOSE~1~2", "+MODDATA~a", "+THEINFO~X", "+ORDERMESSAGE", "+MMSGOPEN",
+                               "+MMSGCLOSE", "~~~", "+", "++", ""};
+    for (const char* text : shortOnes)
+        EXPECT_EQ(RepliesTo(text), std::vector<std::string>{}) << text;
+    EXPECT_EQ(c.Open().openOrders.GetCount(), 0);
+    EXPECT_EQ(c.Pend().pendOrders.GetCount(), 0);
+    EXPECT_EQ(c.Closed().closedOrders.GetCount(), 0);
+    EXPECT_EQ(Text(c.Open().accOpenOrders), "N/A");
+    EXPECT_EQ(Text(c.Closed().accOpenOrders), "N/A");
+    EXPECT_EQ(Text(c.Closed().accOrderProfit), "N/A");
+    EXPECT_EQ(modSym.ToStd(), "");
+}
+
+TEST_F(Dispatcher, CellsKeepTheTerminalsTexts)
+{
+    const std::string longTicket(300, '7');
+    c.Dispatch("+ORDER~" + longTicket + "~t~Buy~1~2~3~4~5~6~0+ORDER~a&b~t~Buy~1~2~3~4~5~6~0"
+               "+ORDER~a&b~t~Buy~1~2~3~4~5~6~0");
+    auto& list = c.Open().openOrders;
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(AsString(list.Get(0, 0)).ToStd(), longTicket);
+    // Two rows with the same ticket stay two rows, in arrival order.
+    EXPECT_EQ(AsString(list.Get(1, 0)).ToStd(), "a&b");
+    EXPECT_EQ(AsString(list.Get(2, 0)).ToStd(), "a&b");
+}
+
+TEST_F(Dispatcher, ModDataKeepsItsFourteenFields)
+{
+    c.Dispatch("+MODDATA~EURUSD~1.5~0.1~Buy~1.4~10~1.6~10~my note~5~3~4711~-2.5~0.0001");
+    EXPECT_EQ(modSym.ToStd(), "EURUSD");
+    EXPECT_EQ(modPrice.ToStd(), "1.5");
+    EXPECT_EQ(modType.ToStd(), "Buy");
+    EXPECT_EQ(modComm.ToStd(), "my note");
+    EXPECT_EQ(modTicket.ToStd(), "4711");
+    EXPECT_EQ(modProfit.ToStd(), "-2.5");
+    EXPECT_DOUBLE_EQ(modDigits, 0.0001);
+    c.Dispatch("+MODDATA~X~1.5~0.1~Buy~1.4~10~1.6~10~c~5~3~4712~0~abc");
+    EXPECT_EQ(modTicket.ToStd(), "4712");
+    EXPECT_EQ(modDigits, 0.0);
+}
+
+TEST(ModValues, EachDialogTakesTheValuesOfItsOwnMessage)
+{
+    ModValues a, b;
+    a.modSym = "EURUSD";
+    a.modTicket = "1";
+    a.modDigits = 0.0001;
+    b.modSym = "USDJPY";
+    b.modTicket = "2";
+    b.modDigits = 0.01;
+    StoreModValues(a);
+    StoreModValues(b);
+    // The globals hold the latest message ...
+    EXPECT_EQ(modSym.ToStd(), "USDJPY");
+    EXPECT_EQ(modDigits, 0.01);
+    // ... while each dialog gets the message that opened it, in order.
+    ModValues first = TakeModValues();
+    ModValues second = TakeModValues();
+    EXPECT_EQ(first.modSym.ToStd(), "EURUSD");
+    EXPECT_EQ(first.modTicket.ToStd(), "1");
+    EXPECT_EQ(first.modDigits, 0.0001);
+    EXPECT_EQ(second.modSym.ToStd(), "USDJPY");
+    // A message whose thread could not start leaves no stale copy behind.
+    StoreModValues(a);
+    DropNewestModValues();
+    EXPECT_EQ(TakeModValues().modSym.ToStd(), "EURUSD"); // none queued: the latest values
+}
+
+} // namespace

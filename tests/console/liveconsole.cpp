@@ -1,0 +1,116 @@
+#include "liveconsole.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace consoletest {
+
+namespace {
+
+void InitToolkitOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Ctrl::InitWin32(GetModuleHandleA(nullptr)); });
+}
+
+// The receive thread closes its socket and marks the handle invalid when it
+// ends.
+bool LinkEnded() { return conn == (int)(intptr_t)INVALID_SOCKET; }
+
+BOOL CALLBACK CloseModifyDialog(HWND h, LPARAM count)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    char title[64] = {};
+    GetWindowTextA(h, title, sizeof title);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(h) && lstrcmpA(title, "Modify Order") == 0) {
+        PostMessageA(h, WM_CLOSE, 0, 0);
+        ++*reinterpret_cast<int*>(count);
+    }
+    return TRUE;
+}
+
+// Each "MODDATA" opens a dialog on a thread of its own: close them all.
+void CloseModifyDialogs()
+{
+    testkit::WaitUntil([] {
+        int open = 0;
+        EnumWindows(CloseModifyDialog, reinterpret_cast<LPARAM>(&open));
+        return open == 0;
+    }, 10000);
+}
+
+} // namespace
+
+std::string PromptCaption() { return GetAppTitle().ToStd(); }
+
+bool LiveConsole::Start(int port)
+{
+    InitToolkitOnce();
+    SplitCmdLine__(std::to_string(port ? port : term.Port()).c_str());
+    gui_ = std::thread([this] {
+        BrevaneTester window;
+        win = &window;
+        built_ = true;
+        if (window.StartupPassed())
+            runResult = window.Run();
+        std::lock_guard<std::mutex> hold(winLock_);
+        win = nullptr;
+    });
+    testkit::Box box = testkit::DismissBox("Startup", testkit::ThisProcess());
+    EXPECT_TRUE(box.found()) << "no start-up box";
+    bool connected = port != 0 || term.Accept();
+    EXPECT_TRUE(connected) << "the console did not connect";
+    bool open = Eventually([&] { return built_ && win && win->IsOpen(); });
+    EXPECT_TRUE(open) << "the window did not open";
+    return box.found() && connected && open;
+}
+
+void LiveConsole::Stop()
+{
+    if (!gui_.joinable())
+        return;
+    // Whatever the receive thread waits in (a box, or its receive), the end
+    // of the connection lets it finish.
+    term.Close();
+    testkit::WaitUntil([&] {
+        for (const char* caption : {"Debug", "Response", "Error"})
+            if (testkit::BoxIsOpen(caption, testkit::ThisProcess()))
+                testkit::DismissBox(caption, testkit::ThisProcess(), 1000);
+        return LinkEnded();
+    });
+    CloseModifyDialogs();
+    {
+        std::lock_guard<std::mutex> hold(winLock_);
+        if (win)
+            win->Break(0);
+    }
+    gui_.join();
+}
+
+void LiveConsole::Dispatch(const std::string& text)
+{
+    std::memset(g_CmdBuffer, 0, sizeof g_CmdBuffer);
+    std::memcpy(g_CmdBuffer, text.data(), std::min(text.size(), sizeof g_CmdBuffer - 1));
+    win->CheckCommands();
+}
+
+std::vector<std::string> LiveConsole::Commands() const
+{
+    std::vector<std::string> out = testkit::SplitCommands(term.Received());
+    return out;
+}
+
+void LiveConsole::Click(Ctrl& button)
+{
+    PostMessageA(button.GetHWND(), BM_CLICK, 0, 0);
+}
+
+void LiveConsole::Press(Ctrl& button)
+{
+    SendMessageA(button.GetHWND(), BM_CLICK, 0, 0);
+}
+
+} // namespace consoletest

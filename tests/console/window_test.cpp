@@ -1,0 +1,267 @@
+// The main window as the trader first sees it: title, size, items, pages,
+// lists and labels, the logo, and a picture of it with orders in each list.
+#include "liveconsole.h"
+#include "screenshot.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+
+using namespace consoletest;
+
+namespace {
+
+std::string Text(const StaticText& label) { return label.GetText().ToStd(); }
+
+class MainWindow : public ::testing::Test {
+protected:
+    LiveConsole c;
+    void SetUp() override { ASSERT_TRUE(c.Start()); }
+};
+
+struct ChildFinder {
+    const char* cls;
+    const char* text;
+    HWND found = nullptr;
+    static BOOL CALLBACK Visit(HWND h, LPARAM lp)
+    {
+        auto* f = reinterpret_cast<ChildFinder*>(lp);
+        char cls[64] = {}, text[128] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        GetWindowTextA(h, text, sizeof text);
+        if (lstrcmpiA(cls, f->cls) == 0 && lstrcmpA(text, f->text) == 0) {
+            f->found = h;
+            return FALSE;
+        }
+        return TRUE;
+    }
+};
+
+HWND Child(HWND top, const char* cls, const char* text)
+{
+    ChildFinder f{cls, text};
+    EnumChildWindows(top, ChildFinder::Visit, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+RECT ClientRectIn(HWND child, HWND top)
+{
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+TEST_F(MainWindow, OpensWithItsTitleSizeAndItems)
+{
+    BrevaneTester& w = *c.win;
+    HWND main = w.GetHWND();
+    EXPECT_EQ(consoletest::WindowText(main), "Brevane Tester Pro v1.0");
+    RECT client;
+    GetClientRect(main, &client);
+    Size layout = Ctrl::LayoutZoom(540, 420);
+    EXPECT_EQ(client.right, layout.cx);
+    EXPECT_EQ(client.bottom, layout.cy);
+    LONG style = GetWindowLongA(main, GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+
+    EXPECT_EQ(w.newOrder.GetLabel().ToStd(), "Place New Order");
+    EXPECT_TRUE(w.newOrder.GetFont().IsBold());
+    EXPECT_EQ(w.newOrder.GetFont().GetHeight(), 17);
+    EXPECT_EQ(w.btnPlay.GetLabel().ToStd(), "Play/Pause");
+    EXPECT_EQ((int)~w.mySlider, 10);
+    HWND slowest = Child(main, "Static", "Slowest");
+    HWND fastest = Child(main, "Static", "Fastest");
+    ASSERT_TRUE(slowest && fastest);
+    EXPECT_LT(ClientRectIn(slowest, main).left, ClientRectIn(fastest, main).left);
+    EXPECT_NE(Child(main, "Button", "  Playback Controls  "), nullptr);
+    EXPECT_EQ(w.menu.GetRect(), Rect(0, 0, Ctrl::HorzLayoutZoom(228), Ctrl::VertLayoutZoom(21)));
+
+    ASSERT_EQ(w.tab.GetCount(), 3);
+    EXPECT_EQ(w.tab.GetCaption(0).ToStd(), "Open");
+    EXPECT_EQ(w.tab.GetCaption(1).ToStd(), "Pending");
+    EXPECT_EQ(w.tab.GetCaption(2).ToStd(), "Closed");
+    EXPECT_EQ(w.tab.Get(), 0);
+}
+
+TEST_F(MainWindow, EnlargingMovesNothingAndItCannotShrink)
+{
+    BrevaneTester& w = *c.win;
+    HWND main = w.GetHWND();
+    RECT before = ClientRectIn(w.newOrder.GetHWND(), main);
+    RECT list = ClientRectIn(c.Open().openOrders.GetHWND(), main);
+    RECT win;
+    GetWindowRect(main, &win);
+    SetWindowPos(main, nullptr, 0, 0, win.right - win.left + 150, win.bottom - win.top + 120,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    RECT after = ClientRectIn(w.newOrder.GetHWND(), main);
+    RECT listAfter = ClientRectIn(c.Open().openOrders.GetHWND(), main);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_TRUE(EqualRect(&list, &listAfter));
+
+    SetWindowPos(main, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client;
+    GetClientRect(main, &client);
+    Size layout = Ctrl::LayoutZoom(540, 420);
+    EXPECT_GE(client.right, layout.cx);
+    EXPECT_GE(client.bottom, layout.cy);
+}
+
+TEST_F(MainWindow, PagesStartWithNotAvailableAndEmptyLists)
+{
+    auto& open = c.Open();
+    auto& pend = c.Pend();
+    auto& closed = c.Closed();
+    for (const StaticText* label : {&open.myOpenPair, &open.myOpenTime, &pend.myPendPair, &pend.myPendTime,
+                                    &closed.myClosePair, &closed.myCloseTime}) {
+        EXPECT_EQ(Text(*label), "N/A");
+        EXPECT_TRUE(label->GetFont().IsBold());
+        EXPECT_EQ(label->GetFont().GetHeight(), 14);
+    }
+    for (auto* page : {&open.accOrderProfit, &closed.accOrderProfit}) {
+        EXPECT_EQ(Text(*page), "N/A");
+        EXPECT_EQ(page->GetInk(), SLtRed());
+    }
+    for (auto* count : {&open.accOpenOrders, &closed.accOpenOrders}) {
+        EXPECT_EQ(Text(*count), "N/A");
+        EXPECT_TRUE(IsNull(count->GetInk())); // the default ink
+    }
+    const char* headers[] = {"Ticket", "Time", "Type", "Size", "Price", "S/L", "T/P", "Expire", "Profit"};
+    for (ArrayCtrl* list : {&open.openOrders, &pend.pendOrders, &closed.closedOrders}) {
+        EXPECT_EQ(list->GetCount(), 0);
+        EXPECT_FALSE(list->IsCursor());
+        ASSERT_EQ(list->GetColumnCount(), 9);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(list->GetColumnText(i).ToStd(), headers[i]);
+    }
+    // The nine columns share the width equally.
+    HWND lv = open.openOrders.GetHWND();
+    int first = (int)SendMessageA(lv, LVM_GETCOLUMNWIDTH, 0, 0);
+    EXPECT_GT(first, 0);
+    for (int i = 1; i < 9; ++i)
+        EXPECT_LE(std::abs((int)SendMessageA(lv, LVM_GETCOLUMNWIDTH, i, 0) - first), 1) << i;
+
+    // The Pending page has no totals, the Closed page no buttons.
+    HWND pendPage = pend.pendOrders.GetParent()->GetHWND();
+    EXPECT_EQ(Child(pendPage, "Static", "Open Orders:"), nullptr);
+    HWND closedPage = closed.closedOrders.GetParent()->GetHWND();
+    EXPECT_EQ(Child(closedPage, "Button", "Close Order"), nullptr);
+    EXPECT_NE(Child(closedPage, "Static", "Closed Orders Profit/Loss:"), nullptr);
+}
+
+TEST_F(MainWindow, PictureWithOrdersOnEveryPage)
+{
+    c.Dispatch("+Connected!! Your IP is 127.0.0.1 -- 1\r\n+THEINFO~EURUSD~H1"
+               "+ORDER~1001~2024.01.02 10:00~Buy~0.10~1.10250~1.09000~1.12000~0~x~12.50"
+               "+ORDER~1002~2024.01.02 11:30~Sell~0.25~1.10400~1.11000~1.09500~0~x~-4.75"
+               "+ORDER~1003~2024.01.02 12:00~Buy Limit~0.10~1.09500~1.09000~1.10500~2024.01.05~x~0"
+               "+ORDER~1004~2024.01.02 12:05~Sell Stop~0.30~1.09000~1.09500~1.08000~0~x~0"
+               "+ORCLOSE~990~2024.01.01 09:00~Buy~0.50~1.09800~0~0~0~x~31.20"
+               "+ORCLOSE~991~2024.01.01 15:10~Sell~0.20~1.10100~0~0~0~x~-8.40");
+    HWND main = c.win->GetHWND();
+    const char* names[] = {"console_main_open.png", "console_main_pending.png", "console_main_closed.png"};
+    for (int page = 0; page < 3; ++page) {
+        c.win->tab.Set(page);
+        Sleep(300); // let the page paint before the picture is taken
+        EXPECT_TRUE(testkit::SaveScreenshot(testkit::ArtifactPath(names[page]), main)) << names[page];
+    }
+    EXPECT_EQ(c.Open().openOrders.GetCount(), 2);
+    EXPECT_EQ(c.Pend().pendOrders.GetCount(), 2);
+    EXPECT_EQ(c.Closed().closedOrders.GetCount(), 2);
+}
+
+// ---- the logo: looked up in the current folder only --------------------------
+
+bool WriteTinyPng(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 4, 2, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    unsigned char row[12] = {200, 0, 0, 0, 200, 0, 0, 0, 200, 9, 9, 9};
+    png_write_row(png, row);
+    png_write_row(png, row);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0;
+}
+
+// A folder of this test's own, made the current one (each case runs in a
+// process of its own, so the other cases keep theirs).
+std::string OwnCurrentFolder(const char* name)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string dir = std::string(temp) + "brevane_logo_" + name + "_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(dir.c_str(), nullptr);
+    SetCurrentDirectoryA(dir.c_str());
+    return dir;
+}
+
+void RemoveFolder(const std::string& dir)
+{
+    SetCurrentDirectoryA("..");
+    DeleteFileA((dir + "\\brevanelogosmall.png").c_str());
+    RemoveDirectoryA((dir + "\\other").c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST(Logo, APngInTheCurrentFolderIsShown)
+{
+    std::string dir = OwnCurrentFolder("png");
+    ASSERT_TRUE(WriteTinyPng(dir + "\\brevanelogosmall.png"));
+    {
+        LiveConsole c;
+        ASSERT_TRUE(c.Start());
+        Image logo = c.win->lblImg.GetImage();
+        EXPECT_EQ(logo.GetWidth(), 4);
+        EXPECT_EQ(logo.GetHeight(), 2);
+    }
+    RemoveFolder(dir);
+}
+
+TEST(Logo, AMissingOrBrokenLogoLeavesTheAreaBlank)
+{
+    std::string dir = OwnCurrentFolder("broken");
+    {
+        LiveConsole c; // no file at all
+        ASSERT_TRUE(c.Start());
+        EXPECT_TRUE(c.win->lblImg.GetImage().IsEmpty());
+    }
+    FILE* f = fopen((dir + "\\brevanelogosmall.png").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("GIF89a not a png at all", f);
+    fclose(f);
+    {
+        LiveConsole c;
+        ASSERT_TRUE(c.Start());
+        EXPECT_TRUE(c.win->lblImg.GetImage().IsEmpty());
+    }
+    // A logo in another folder (as beside the program) is not looked for.
+    ASSERT_TRUE(WriteTinyPng(dir + "\\brevanelogosmall.png"));
+    CreateDirectoryA((dir + "\\other").c_str(), nullptr);
+    SetCurrentDirectoryA((dir + "\\other").c_str());
+    {
+        LiveConsole c;
+        ASSERT_TRUE(c.Start());
+        EXPECT_TRUE(c.win->lblImg.GetImage().IsEmpty());
+    }
+    SetCurrentDirectoryA(dir.c_str());
+    RemoveFolder(dir);
+}
+
+} // namespace
