@@ -1,5 +1,7 @@
 // The wire texts: how received text is cut into messages and fields, which
 // keywords are known, and the exact command texts the console builds.
+#include <winsock2.h> // before the toolkit brings windows.h
+
 #include "BrevaneTester.h"
 
 #include <gtest/gtest.h>

@@ -58,7 +58,9 @@ TEST_F(MainWindow, OpensWithItsTitleSizeAndItems)
 {
     BrevaneTester& w = *c.win;
     HWND main = w.GetHWND();
-    EXPECT_EQ(consoletest::WindowText(main), "Brevane Tester Pro v1.0");
+    char title[64] = {};
+    GetWindowTextA(main, title, sizeof title);
+    EXPECT_STREQ(title, "Brevane Tester Pro v1.0");
     RECT client;
     GetClientRect(main, &client);
     Size layout = Ctrl::LayoutZoom(540, 420);
