@@ -124,8 +124,8 @@ void BrevaneTester::Conn()
                       "Could not connect to MetaTrader! (%d)\nPlease make sure that your MT4 is open, and that you "
                       "are running BrevaneTester in Strategy Tester.",
                       WSAGetLastError());
-        Box(text, "Error");
         CloseLink();
+        Box(text, "Error");
         return;
     }
     IsConnected = true;
@@ -169,12 +169,10 @@ void BrevaneTester::Conn()
         // The rest of a cut message will not come: apply what arrived.
         if (kept > 0)
             handOn(kept);
-        if (n == 0) {
-            Box("Debug -- Connection Closed!", "Debug");
-            break;
-        }
-        Box("Debug -- Error in socket!", "Debug");
-        break;
+        // Closed before the box, so a command given meanwhile is reported as
+        // failed instead of vanishing into a dead connection.
+        CloseLink();
+        Box(n == 0 ? "Debug -- Connection Closed!" : "Debug -- Error in socket!", "Debug");
+        return;
     }
-    CloseLink();
 }

@@ -16,16 +16,7 @@ protected:
     LiveConsole c;
     void SetUp() override { ASSERT_TRUE(c.Start()); }
 
-    // What the console sent up to now, made certain by a reply the terminal
-    // asks for last.
-    std::string SentSoFar()
-    {
-        c.Dispatch("+CLOSED");
-        EXPECT_TRUE(c.WaitSent("|COK"));
-        std::string all = c.term.Received();
-        c.term.ClearReceived();
-        return all.substr(0, all.size() - 4);
-    }
+    std::string SentSoFar() { return c.SentUntilNow(); }
 
     // Presses a button and answers the prompt it brings; returns its text.
     std::string PromptFrom(Ctrl& button)
@@ -79,8 +70,10 @@ TEST_F(Commands, TheSliderSendsEachChangeTheUserMakes)
     EXPECT_EQ(SentSoFar(), "|SPEED~11|SPEED~12|SPEED~11|SPEED~10|SPEED~9");
     EXPECT_EQ((int)~slider, 9);
 
-    // At an end a key changes nothing and sends nothing.
+    // At an end a key changes nothing and sends nothing. (A value set from
+    // this thread reaches the native slider through its own thread.)
     slider.SetData(20);
+    ASSERT_TRUE(Eventually([&] { return SendMessageA(h, TBM_GETPOS, 0, 0) == 20; }));
     key(VK_RIGHT);
     key(VK_DOWN);
     key(VK_LEFT);
@@ -129,7 +122,7 @@ TEST_F(Commands, FileMenuSwitchesTheHudAndQuits)
 
     (*file())[2].action();
     EXPECT_TRUE(Eventually([&] { return c.runResult == 6; }));
-    EXPECT_EQ(SentSoFar(), "");
+    EXPECT_EQ(c.term.Received(), ""); // the window is gone: nothing to ask it
 }
 
 TEST_F(Commands, CloseOrderNeedsARowAndSendsItsTicketAsItStands)

@@ -13,18 +13,12 @@ protected:
     LiveConsole c;
     void SetUp() override { ASSERT_TRUE(c.Start()); }
 
-    // Dispatches text, then a "CLOSED" whose reply marks the end of what the
-    // text made the console send; returns those commands.
+    // The replies this text makes the console send.
     std::vector<std::string> RepliesTo(const std::string& text)
     {
-        c.term.ClearReceived();
+        c.SentUntilNow();
         c.Dispatch(text);
-        c.Dispatch("+CLOSED");
-        EXPECT_TRUE(c.WaitSent("|COK"));
-        std::vector<std::string> sent = c.Commands();
-        if (!sent.empty() && sent.back() == "COK")
-            sent.pop_back();
-        return sent;
+        return testkit::SplitCommands(c.SentUntilNow());
     }
 
     std::vector<std::string> Row(ArrayCtrl& list, int row)

@@ -207,6 +207,9 @@ TEST_F(Link, ThousandOrdersWhileTheTraderClicksAround)
         }
     }
     terminal.join();
+    // Clicks are handled in order: once this one is, all before it are.
+    LiveConsole::Click(c.win->btnPlay);
+    ASSERT_TRUE(c.WaitSent("|PAUSE"));
     ASSERT_TRUE(Eventually([&] { return list.GetCount() == count; })) << list.GetCount();
     EXPECT_TRUE(Eventually([&] { return c.Open().accOpenOrders.GetText() == std::to_string(count).c_str(); }));
     // The last order's cursor unless the trader moved it later; rows in order.

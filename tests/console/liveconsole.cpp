@@ -42,6 +42,14 @@ void CloseModifyDialogs()
     }, 10000);
 }
 
+void DismissOpenBoxes()
+{
+    for (const std::string& caption : {std::string("Debug"), std::string("Response"), std::string("Error"),
+                                       PromptCaption()})
+        if (testkit::BoxIsOpen(caption, testkit::ThisProcess()))
+            testkit::DismissBox(caption, testkit::ThisProcess(), 1000);
+}
+
 } // namespace
 
 std::string PromptCaption() { return GetAppTitle().ToStd(); }
@@ -58,12 +66,14 @@ bool LiveConsole::Start(int port)
             runResult = window.Run();
         std::lock_guard<std::mutex> hold(winLock_);
         win = nullptr;
+        finished_ = true;
     });
     testkit::Box box = testkit::DismissBox("Startup", testkit::ThisProcess());
     EXPECT_TRUE(box.found()) << "no start-up box";
     bool connected = port != 0 || term.Accept();
     EXPECT_TRUE(connected) << "the console did not connect";
-    bool open = Eventually([&] { return built_ && win && win->IsOpen(); });
+    // Shown only once every control has its native window.
+    bool open = Eventually([&] { return built_ && win && win->InLoop() && IsWindowVisible(win->GetHWND()); });
     EXPECT_TRUE(open) << "the window did not open";
     return box.found() && connected && open;
 }
@@ -76,9 +86,7 @@ void LiveConsole::Stop()
     // of the connection lets it finish.
     term.Close();
     testkit::WaitUntil([&] {
-        for (const char* caption : {"Debug", "Response", "Error"})
-            if (testkit::BoxIsOpen(caption, testkit::ThisProcess()))
-                testkit::DismissBox(caption, testkit::ThisProcess(), 1000);
+        DismissOpenBoxes();
         return LinkEnded();
     });
     CloseModifyDialogs();
@@ -87,6 +95,11 @@ void LiveConsole::Stop()
         if (win)
             win->Break(0);
     }
+    // A command the window still had queued may show a box on its way out.
+    testkit::WaitUntil([&] {
+        DismissOpenBoxes();
+        return finished_.load();
+    });
     gui_.join();
 }
 
@@ -101,6 +114,21 @@ std::vector<std::string> LiveConsole::Commands() const
 {
     std::vector<std::string> out = testkit::SplitCommands(term.Received());
     return out;
+}
+
+std::string LiveConsole::SentUntilNow()
+{
+    const std::string marks = "|COK|EOK";
+    Dispatch("+CLOSED+ERRORMSG");
+    auto ends = [&] {
+        std::string all = term.Received();
+        return all.size() >= marks.size() && all.compare(all.size() - marks.size(), marks.size(), marks) == 0;
+    };
+    bool came = Eventually(ends);
+    EXPECT_TRUE(came) << "the replies did not come";
+    std::string all = term.Received();
+    term.ClearReceived();
+    return came ? all.substr(0, all.size() - marks.size()) : all;
 }
 
 void LiveConsole::Click(Ctrl& button)

@@ -34,7 +34,7 @@ public:
 
     // Starts the window on its own GUI thread with the terminal's port,
     // presses OK on "Startup", accepts the connection and waits until the
-    // window is open. False (with the failure recorded) when a step fails.
+    // window runs its loop. False (with the failure recorded) when a step fails.
     // With a port, connects there instead (nothing accepts on the terminal).
     bool Start(int port = 0);
     // Ends the connection (answering its box), the window and its thread.
@@ -50,6 +50,9 @@ public:
 
     // The commands the console sent so far (without their "|").
     std::vector<std::string> Commands() const;
+    // Everything the console sent up to now, made certain by two replies the
+    // test asks for last (left out); the record starts anew.
+    std::string SentUntilNow();
     // Waits until the terminal received text; false on time-out.
     bool WaitSent(const std::string& text) const { return term.WaitFor(text); }
 
@@ -66,6 +69,7 @@ private:
     std::thread gui_;
     std::mutex winLock_; // held while the window is let go
     std::atomic<bool> built_{false};
+    std::atomic<bool> finished_{false}; // the window's thread is done with it
 };
 
 // The caption of the toolkit's prompts in this program.

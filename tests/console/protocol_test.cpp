@@ -54,7 +54,7 @@ TEST(CutChunk, FollowsThePlusAndTildeRules)
         {"", {}},
         {"~~~", {}},
         {"++", {}},
-        {"+++~~+", {}},
+        {"+++~~+", {{"++", "+"}}}, // one piece "~~": the whole text is the message
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cut(c.text), c.expected) << "text: " << c.text;
@@ -119,7 +119,7 @@ TEST(Numbers, ReadLikeAtofAndWriteLikeMsvcrt)
     EXPECT_EQ(wire::IntText(Null).ToStd(), "");
 }
 
-TEST(Commands, FixedAndSingleFieldTexts)
+TEST(CommandTexts, FixedAndSingleFieldTexts)
 {
     EXPECT_STREQ(wire::PAUSE, "PAUSE");
     EXPECT_STREQ(wire::TOGGLEHUD, "TOGGLEHUD");
@@ -130,7 +130,7 @@ TEST(Commands, FixedAndSingleFieldTexts)
     EXPECT_EQ(wire::ModRequestCommand("123").ToStd(), "MODREQUEST~123");
 }
 
-TEST(Commands, NewOrderFieldOrders)
+TEST(CommandTexts, NewOrderFieldOrders)
 {
     wire::NewOrderFields first; // the first dialog's defaults
     first.volume = 0.1;
@@ -160,7 +160,7 @@ TEST(Commands, NewOrderFieldOrders)
     EXPECT_EQ(wire::InstantOrderCommand(wire::SELL, f).ToStd(), "NEWORDER~INSTANT~SELL~1e-005~1.2345~1.5~a~b~0~0~0~5~6");
 }
 
-TEST(Commands, PendingTypeWords)
+TEST(CommandTexts, PendingTypeWords)
 {
     EXPECT_EQ(wire::PendingTypeWord("Buy Stop").ToStd(), "BUYSTOP");
     EXPECT_EQ(wire::PendingTypeWord("Sell Stop").ToStd(), "SELLSTOP");
@@ -170,7 +170,7 @@ TEST(Commands, PendingTypeWords)
     EXPECT_EQ(wire::PendingTypeWord("buy stop").ToStd(), "");
 }
 
-TEST(Commands, ModOrderPutsTrailingStopBeforeBreakeven)
+TEST(CommandTexts, ModOrderPutsTrailingStopBeforeBreakeven)
 {
     EXPECT_EQ(wire::ModOrderCommand("T", 1.2341, 2, "", 7, 8).ToStd(), "MODORDER~T~1.2341~2~~7~8");
     EXPECT_EQ(wire::ModOrderCommand("77", Null, 0, "c", 0, 0).ToStd(), "MODORDER~77~~0~c~0~0");
@@ -178,7 +178,7 @@ TEST(Commands, ModOrderPutsTrailingStopBeforeBreakeven)
     EXPECT_EQ(wire::ModOrderCommand("77", 1, 1, "c", Null, Null).ToStd(), "MODORDER~77~1~1~c~~");
 }
 
-TEST(Commands, RefusesTooLongOrSplittingTexts)
+TEST(CommandTexts, RefusesTooLongOrSplittingTexts)
 {
     EXPECT_EQ(wire::CommandRefusal(String('x', 511)), nullptr);
     EXPECT_STREQ(wire::CommandRefusal(String('x', 512)), "Command too long to send (over 511 characters).");
