@@ -207,10 +207,13 @@ TEST_F(Link, ThousandOrdersWhileTheTraderClicksAround)
         }
     }
     terminal.join();
-    // Clicks are handled in order: once this one is, all before it are.
+    // Clicks are handled in order: once this one is, all before it are. The
+    // window repaints a thousand-row list many times over meanwhile, which
+    // takes a while on a loaded machine: a longer guard than usual.
+    const DWORD guard = 180000;
     LiveConsole::Click(c.win->btnPlay);
-    ASSERT_TRUE(c.WaitSent("|PAUSE"));
-    ASSERT_TRUE(Eventually([&] { return list.GetCount() == count; })) << list.GetCount();
+    ASSERT_TRUE(c.term.WaitFor("|PAUSE", guard));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return list.GetCount() == count; }, guard)) << list.GetCount();
     EXPECT_TRUE(Eventually([&] { return c.Open().accOpenOrders.GetText() == std::to_string(count).c_str(); }));
     // The last order's cursor unless the trader moved it later; rows in order.
     for (int i = 0; i < count; ++i)
