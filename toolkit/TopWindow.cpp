@@ -294,8 +294,25 @@ LRESULT TopWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp, bool& handled)
         Close();
         return 0;
     case WM_COMMAND:
-        // Enter and Esc arrive as IDOK / IDCANCEL: they close nothing.
+        // Enter and Esc arrive as IDOK / IDCANCEL and close nothing; Enter
+        // presses a focused button, as Space does.
+        if (LOWORD(wp) == IDOK && !lp) {
+            HWND f = GetFocus();
+            if (f && IsChild(h, f) && dynamic_cast<Button*>(CtrlFromHWND(f))) SendMessageA(f, BM_CLICK, 0, 0);
+        }
         return 0;
+    case WM_NEXTDLGCTL: {
+        // Tab and Shift+Tab through the dialog manager: the next control in
+        // layout order that takes the focus.
+        HWND next = LOWORD(lp) ? (HWND)wp : GetNextDlgTabItem(h, GetFocus(), wp != 0);
+        if (next) {
+            ::SetFocus(next);
+            char cls[16] = {};
+            GetClassNameA(next, cls, sizeof cls);
+            if (!lstrcmpiA(cls, "Edit")) SendMessageA(next, EM_SETSEL, 0, -1);
+        }
+        return 0;
+    }
     case WM_UPP_ENABLE:
         SyncEnable();
         return 0;

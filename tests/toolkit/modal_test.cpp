@@ -214,3 +214,38 @@ TEST(AppModal, DialogOfTheSameThreadIsOwnedByItsWindowAndGivesInputBack)
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main); }));
     EXPECT_EQ(w->dialog.load(), nullptr);
 }
+
+struct ButtonWindow : TopWindow {
+    Button first, second;
+    std::atomic<int> firstPresses{ 0 }, secondPresses{ 0 };
+    ButtonWindow()
+    {
+        Ctrl::InitWin32(nullptr);
+        Title("Buttons");
+        SetMinSize(Size(200, 60));
+        Add(first.SetLabel("First").LeftPos(10, 80).TopPos(10, 24));
+        Add(second.SetLabel("Second").LeftPos(100, 80).TopPos(10, 24));
+        first <<= [this] { firstPresses++; };
+        second <<= [this] { secondPresses++; };
+    }
+};
+
+TEST(Keys, EnterAndSpacePressTheFocusedButtonEscClosesNothing)
+{
+    WindowThread<ButtonWindow> wt;
+    wt.Start(true);
+    ButtonWindow* w = wt.Wait();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(wt.ThreadId()) == w->first.GetHWND(); }));   // the first in Tab order
+    HWND b = w->first.GetHWND();
+    PostMessageA(b, WM_KEYDOWN, VK_RETURN, 1);
+    ASSERT_TRUE(WaitUntil([&] { return w->firstPresses == 1; }));
+    PostMessageA(b, WM_KEYDOWN, VK_SPACE, 1);
+    PostMessageA(b, WM_KEYUP, VK_SPACE, 0xC0000001);
+    ASSERT_TRUE(WaitUntil([&] { return w->firstPresses == 2; }));
+    PostMessageA(b, WM_KEYDOWN, VK_ESCAPE, 1);
+    Sleep(100);
+    EXPECT_FALSE(wt.Done());   // Esc closes nothing
+    EXPECT_EQ(w->firstPresses, 2);
+    EXPECT_EQ(w->secondPresses, 0);
+}
