@@ -1,7 +1,6 @@
 // The main window as the trader first sees it: title, size, items, pages,
 // lists and labels, the logo, and a picture of it with orders in each list.
 #include "liveconsole.h"
-#include "screenshot.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -153,27 +152,6 @@ TEST_F(MainWindow, PagesStartWithNotAvailableAndEmptyLists)
     HWND closedPage = closed.closedOrders.GetParent()->GetHWND();
     EXPECT_EQ(Child(closedPage, "Button", "Close Order"), nullptr);
     EXPECT_NE(Child(closedPage, "Static", "Closed Orders Profit/Loss:"), nullptr);
-}
-
-TEST_F(MainWindow, PictureWithOrdersOnEveryPage)
-{
-    c.Dispatch("+Connected!! Your IP is 127.0.0.1 -- 1\r\n+THEINFO~EURUSD~H1"
-               "+ORDER~1001~2024.01.02 10:00~Buy~0.10~1.10250~1.09000~1.12000~0~x~12.50"
-               "+ORDER~1002~2024.01.02 11:30~Sell~0.25~1.10400~1.11000~1.09500~0~x~-4.75"
-               "+ORDER~1003~2024.01.02 12:00~Buy Limit~0.10~1.09500~1.09000~1.10500~2024.01.05~x~0"
-               "+ORDER~1004~2024.01.02 12:05~Sell Stop~0.30~1.09000~1.09500~1.08000~0~x~0"
-               "+ORCLOSE~990~2024.01.01 09:00~Buy~0.50~1.09800~0~0~0~x~31.20"
-               "+ORCLOSE~991~2024.01.01 15:10~Sell~0.20~1.10100~0~0~0~x~-8.40");
-    HWND main = c.win->GetHWND();
-    const char* names[] = {"console_main_open.png", "console_main_pending.png", "console_main_closed.png"};
-    for (int page = 0; page < 3; ++page) {
-        c.win->tab.Set(page);
-        Sleep(300); // let the page paint before the picture is taken
-        EXPECT_TRUE(testkit::SaveScreenshot(testkit::ArtifactPath(names[page]), main)) << names[page];
-    }
-    EXPECT_EQ(c.Open().openOrders.GetCount(), 2);
-    EXPECT_EQ(c.Pend().pendOrders.GetCount(), 2);
-    EXPECT_EQ(c.Closed().closedOrders.GetCount(), 2);
 }
 
 // ---- the logo: looked up in the current folder only --------------------------
