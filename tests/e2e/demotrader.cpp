@@ -62,13 +62,25 @@ bool Session(LiveSystem& s)
     if (!Eventually([&] { return s.open.Rows().size() >= 2 && !s.closed.Rows().empty(); }))
         return Fail("the lists did not fill");
 
-    // The main window with its lists, then the closed orders.
+    // Paused, so that the pictures hold still: the main window with its
+    // lists, then the closed orders; then the replay goes on.
+    int from = s.LogSize();
+    Click(s.play);
+    if (s.Logged("NOTE", "paused: waiting in mt4Pause", from) < 0 ||
+        !Eventually([&] { return TextOf(s.play) == "Play"; }))
+        return Fail("the replay did not pause");
+    Say("paused the replay");
     if (!Picture("main-window.png", s.main))
         return false;
     SelectTab(s.tabs, 2);
     if (!Picture("closed-orders.png", s.main))
         return false;
     SelectTab(s.tabs, 0);
+    from = s.LogSize();
+    Click(s.play);
+    if (s.Logged("SEND", "+PAUSENO", from) < 0)
+        return Fail("the replay did not resume");
+    Say("resumed the replay");
 
     // The new-order dialog, filled in, then BUY.
     Click(s.newOrder);
@@ -88,7 +100,7 @@ bool Session(LiveSystem& s)
     const std::vector<HWND> buy = Controls(dlg, "Button", "BUY");
     if (buy.empty())
         return Fail("no BUY button");
-    const int from = s.LogSize();
+    from = s.LogSize();
     Click(buy[0]);
     if (s.Logged("RECV", "|NEWORDER~INSTANT~BUY~0.25~", from) < 0)
         return Fail("the order did not reach the terminal");
