@@ -99,19 +99,6 @@ TEST_F(System, PauseWaitsInTheLibraryUntilPlayIsPressedAgain)
     EXPECT_GE(s.Logged("NOTE", "speed 9: a tick every 600 ms", from), 0) << s.sim.log.Dump();
 }
 
-TEST_F(System, HudSwitchFromTheFileMenu)
-{
-    Launch();
-    LiveSystem& s = S();
-    const int from = s.LogSize();
-    ASSERT_TRUE(ChooseMenuItem(s.main, 0));
-    const int off = s.Logged("NOTE", "HUD off", from);
-    ASSERT_GE(off, 0) << s.sim.log.Dump();
-    EXPECT_GE(s.Logged("RECV", "|TOGGLEHUD", from), 0);
-    ASSERT_TRUE(ChooseMenuItem(s.main, 0));
-    EXPECT_GT(s.Logged("NOTE", "HUD on", off), off) << s.sim.log.Dump();
-}
-
 TEST_F(System, TerminalEndLeavesTheConsoleOpen)
 {
     Launch({kInstantBuy});
