@@ -1,7 +1,7 @@
 // The benchmark command: runs the real BrevaneTester.exe through the real
 // Ostrel.dll, as the expert advisor, and prints one table of figures, each
 // beside its baseline measured in the same run.
-//   brevane_bench [--runs R] [--quick]
+//   brevane_bench [--runs R] [--memory REFRESHES] [--launches CALLS] [--quick]
 // --quick cuts every count (a smoke run of the command itself).
 #include "expertrun.h"
 #include "loadsoak.h"
@@ -25,6 +25,8 @@ namespace {
 struct Options {
     int runs = 5;
     bool quick = false;
+    int memoryRefreshes = 10000;
+    int launches = 1000;
 };
 
 std::string Fixed(double v, int digits = 3)
@@ -174,7 +176,7 @@ bool Memory(const Options& o, MemoryFigures& m, std::string& why)
 {
     ExpertRun run;
     if (!run.Start(why)) return false;
-    const int first = 100, all = o.quick ? 300 : 10000;
+    const int first = 100, all = o.memoryRefreshes;
     std::string total;
     for (int r = 1; r <= all; ++r) {
         // A trailing "+UPD" paces the refreshes: its answer comes once the
@@ -223,7 +225,7 @@ bool Launching(const Options& o, LaunchFigures& l, std::string& why)
     for (int i = 0; i < 3; ++i) dll.runProcessWait(quick.c_str(), i);
     settle();
     l.before = OpenHandleCount();
-    l.calls = o.quick ? 50 : 1000;
+    l.calls = o.launches;
     double start = Now();
     for (int i = 0; i < l.calls; ++i) {
         if (dll.runProcess(quick.c_str(), i) != 0) {
@@ -284,8 +286,10 @@ int main(int argc, char** argv)
 {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--quick")) o.quick = true, o.runs = 2;
+        if (!std::strcmp(argv[i], "--quick")) o.quick = true, o.runs = 2, o.memoryRefreshes = 300, o.launches = 50;
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) o.runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--memory") && i + 1 < argc) o.memoryRefreshes = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--launches") && i + 1 < argc) o.launches = std::atoi(argv[++i]);
     }
     std::vector<Row> rows;
     std::vector<RunFigures> runs;
@@ -322,29 +326,26 @@ int main(int argc, char** argv)
                     "sleeping benchmark " + Fixed(idleSelf, 2), "< 1%", Met(idle < 1.0)});
 
     MemoryFigures m;
-    if (!Memory(o, m, why)) {
-        std::fprintf(stderr, "memory: %s\n", why.c_str());
-        return 1;
-    }
+    if (!Memory(o, m, why))
+        rows.push_back({"4 private memory over refreshes of 100", "failed: " + why, "-", "growth <= 1024 KB", "NO"});
+    else
     rows.push_back({"4 private memory after " + std::to_string(m.refreshes) + " refreshes of 100 (KB)",
                     std::to_string(m.afterAll), "after 100: " + std::to_string(m.afterFirst), "growth <= 1024 KB",
                     Met(m.afterAll - m.afterFirst <= 1024) + " (" + std::to_string(m.afterAll - m.afterFirst) + ")"});
 
     LoadFigures load;
-    if (!CommandsUnderLoad(o.quick ? 500 : 10000, load, why)) {
-        std::fprintf(stderr, "load: %s\n", why.c_str());
-        return 1;
-    }
+    if (!CommandsUnderLoad(o.quick ? 500 : 10000, load, why))
+        rows.push_back({"5 commands under load", "failed: " + why, "-", "0 / 0", "NO"});
+    else
     rows.push_back({"5 commands under load: 3 threads x " + std::to_string(load.perThread) + ", bad/lost",
                     std::to_string(load.bad) + " / " + std::to_string(load.lost),
                     std::to_string(load.received) + " received in " + Fixed(load.seconds, 1) + " s", "0 / 0",
                     Met(load.bad == 0 && load.lost == 0)});
 
     LaunchFigures l;
-    if (!Launching(o, l, why)) {
-        std::fprintf(stderr, "launching: %s\n", why.c_str());
-        return 1;
-    }
+    if (!Launching(o, l, why))
+        rows.push_back({"7 handles after runProcess calls", "failed: " + why, "-", "flat", "NO"});
+    else
     rows.push_back({"7 handles after " + std::to_string(l.calls) + " runProcess calls", std::to_string(l.after),
                     "before: " + std::to_string(l.before) + ", " + Fixed(l.perCall * 1e3, 1) + " ms a call",
                     "flat", Met(l.after <= l.before + 2)});
