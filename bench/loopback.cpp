@@ -55,8 +55,9 @@ void Loopback::Serve()
     for (;;) {
         int n = recv(server_, buf, sizeof buf - 1, 0);
         if (n <= 0) return;
-        received_ += n;
+        // The time first: a reader that sees the count then reads its time.
         lastByte_ = Now();
+        received_ += n;
         if (!answer_.empty()) send(server_, answer_.data(), int(answer_.size()), 0);
     }
 }

@@ -1,0 +1,233 @@
+// The console under generated input and faults: the dispatcher fed many
+// chunks of valid and mangled messages, and the connection ending in the
+// middle of a stream from either side.
+#include "chunks.h"
+#include "expertrun.h"
+#include "liveconsole.h"
+#include "process.h"
+#include "trader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+using consoletest::LiveConsole;
+
+namespace {
+
+int ChunkCount()
+{
+    // The benchmark command runs the same test with a large count.
+    const char* n = std::getenv("SOAK_CHUNKS");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 2000;
+}
+
+// Text that fills the receive buffer with whole orders.
+std::string Orders(int n)
+{
+    std::string text = "+FLUSH";
+    for (int i = 0; i < n; ++i)
+        text += "+ORDER~" + std::to_string(5000 + i) + "~2026.12.12 10:00~Buy~0.10~1.23450~0~0~0~0~1";
+    return text;
+}
+
+bool Responds(HWND h)
+{
+    DWORD_PTR r;
+    return SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &r) != 0;
+}
+
+} // namespace
+
+TEST(ConsoleSoak, GeneratedChunksGetExactlyTheRepliesTheyAskFor)
+{
+    LiveConsole c;
+    ASSERT_TRUE(c.Start());
+    bench::ChunkGenerator gen(20261212);
+    const int count = ChunkCount();
+    std::string owed;
+    size_t messages = 0;
+    DWORD start = GetTickCount();
+    for (int i = 0; i < count; ++i) {
+        std::string chunk = gen.Next();
+        std::vector<std::string> replies = bench::ExpectedReplies(chunk);
+        messages += bench::ReadChunk(chunk).size();
+        owed += bench::ReplyStream(replies);
+        c.Dispatch(chunk);
+        // Now and then: everything owed so far has come, and nothing more.
+        if (i % 500 == 499 || i == count - 1) {
+            ASSERT_TRUE(c.term.WaitForBytes(owed.size())) << "after chunk " << i;
+            Sleep(20);
+            std::string got = c.term.Received();
+            ASSERT_EQ(got.size(), owed.size()) << "after chunk " << i;
+            ASSERT_TRUE(got == owed) << "replies differ after chunk " << i << ": last chunk " << chunk;
+        }
+    }
+    std::printf("chunks %d, messages %zu, replies %zu, %.1f s\n", count, messages,
+                size_t(std::count(owed.begin(), owed.end(), '|')), (GetTickCount() - start) / 1000.0);
+    // The window lives on and still takes the terminal's messages.
+    ASSERT_TRUE(Responds(c.win->GetHWND()));
+    c.term.ClearReceived();
+    ASSERT_TRUE(c.term.Send("+THEINFO~GBPUSD~H4+UPD"));
+    EXPECT_TRUE(c.term.WaitFor("|UPDOK"));
+}
+
+namespace {
+
+// A terminal that is a plain listening socket of the test, so that it can
+// leave data unread and end with a reset.
+struct RawTerminal {
+    SOCKET listener = INVALID_SOCKET, peer = INVALID_SOCKET;
+    int port = 0;
+    RawTerminal()
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int len = sizeof a;
+        if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listener, 1) == 0 &&
+            getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~RawTerminal()
+    {
+        if (peer != INVALID_SOCKET) closesocket(peer);
+        closesocket(listener);
+    }
+    bool Accept()
+    {
+        fd_set r;
+        FD_ZERO(&r);
+        FD_SET(listener, &r);
+        timeval tv = {30, 0};
+        if (select(0, &r, nullptr, nullptr, &tv) != 1) return false;
+        peer = accept(listener, nullptr, nullptr);
+        return peer != INVALID_SOCKET;
+    }
+    // Reads exactly n bytes (fewer on time-out or close).
+    std::string Read(size_t n)
+    {
+        std::string got;
+        char buf[256];
+        while (got.size() < n) {
+            fd_set r;
+            FD_ZERO(&r);
+            FD_SET(peer, &r);
+            timeval tv = {30, 0};
+            if (select(0, &r, nullptr, nullptr, &tv) != 1) break;
+            int k = recv(peer, buf, int(std::min(sizeof buf, n - got.size())), 0);
+            if (k <= 0) break;
+            got.append(buf, size_t(k));
+        }
+        return got;
+    }
+    unsigned long Pending()
+    {
+        u_long n = 0;
+        ioctlsocket(peer, FIONREAD, &n);
+        return n;
+    }
+    bool Send(const std::string& s)
+    {
+        for (size_t done = 0; done < s.size();) {
+            int n = send(peer, s.data() + done, int(s.size() - done), 0);
+            if (n <= 0) return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(ConsoleSoak, TerminalEndingMidStreamShowsTheBoxAndTheWindowStaysUsable)
+{
+    struct Case {
+        bool reset;
+        const char* text;
+    };
+    for (const Case& k : {Case{false, "Debug -- Connection Closed!"}, Case{true, "Debug -- Error in socket!"}}) {
+        SCOPED_TRACE(k.text);
+        RawTerminal term;
+        ASSERT_GT(term.port, 0);
+        testkit::Process console =
+            testkit::Process::Start(testkit::ProgramFolder() + "\\BrevaneTester.exe", std::to_string(term.port));
+        ASSERT_TRUE(console.Started());
+        ASSERT_TRUE(testkit::DismissBox("Startup", console.Pid()).found());
+        ASSERT_TRUE(term.Accept());
+        HWND main = e2e::WaitTopWindow(console.Pid(), e2e::kMainTitle);
+        ASSERT_TRUE(main);
+        // A stream of orders, more than one receive holds, answered in full.
+        ASSERT_TRUE(term.Send(Orders(300) + "+UPD"));
+        ASSERT_EQ(term.Read(14), "|FLUSHOK|UPDOK");
+        // Then a message cut off by the end of the connection. Its reply is
+        // left unread for the reset: a socket closed with bytes unread resets.
+        ASSERT_TRUE(term.Send("+UPD" + Orders(1).substr(6, 30)));
+        if (k.reset) {
+            ASSERT_TRUE(testkit::WaitUntil([&] { return term.Pending() >= 6; }));
+        } else {
+            ASSERT_EQ(term.Read(6), "|UPDOK");
+            shutdown(term.peer, SD_SEND);
+        }
+        closesocket(term.peer);
+        term.peer = INVALID_SOCKET;
+        testkit::Box box = testkit::DismissBox("Debug", console.Pid());
+        ASSERT_TRUE(box.found());
+        EXPECT_EQ(box.text, k.text);
+        // Usable: the window answers and shows the whole orders, and a
+        // command reports the lost link.
+        EXPECT_TRUE(console.Running());
+        EXPECT_TRUE(Responds(main));
+        std::vector<HWND> marker = e2e::Controls(main, "Static", "Open Orders:");
+        ASSERT_FALSE(marker.empty());
+        std::vector<HWND> lists = e2e::Controls(GetParent(marker.front()), WC_LISTVIEWA);
+        ASSERT_FALSE(lists.empty());
+        EXPECT_EQ(bench::ListCount(lists.front()), 300);
+        std::vector<HWND> play = e2e::Controls(main, "Button", "Play/Pause");
+        ASSERT_FALSE(play.empty());
+        e2e::Click(play.front());
+        testkit::Box failed = testkit::DismissBox("Error", console.Pid());
+        EXPECT_EQ(failed.text, "Error in send!");
+        EXPECT_TRUE(Responds(main));
+        console.Kill();
+    }
+}
+
+TEST(ConsoleSoak, ConsoleKilledMidStreamEndsTheLibrarysWaitAndReceive)
+{
+    bench::ExpertRun run;
+    std::string why;
+    ASSERT_TRUE(run.Start(why)) << why;
+    std::atomic<bool> returned{false};
+    std::string answer;
+    std::thread waiter([&] {
+        answer = run.dll.mt4Pause(run.conn);
+        returned = true;
+    });
+    // The console is busy with a long stream and answering while it dies.
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        const std::string text = Orders(100) + "+UPD";
+        for (int i = 0; !stop && i < 200; ++i)
+            if (run.dll.mt4Send(text.c_str(), run.conn) != 0) break;
+    });
+    Sleep(300);
+    testkit::KillProcess(run.console);
+    bool ended = testkit::WaitUntil([&] { return returned.load(); });
+    stop = true;
+    sender.join();
+    if (!ended) shutdown(static_cast<SOCKET>(static_cast<intptr_t>(run.conn)), SD_RECEIVE);
+    waiter.join();
+    ASSERT_TRUE(ended) << "mt4Pause kept waiting on a dead console";
+    EXPECT_TRUE(answer == "" || answer.compare(0, 7, "|ERROR,") == 0) << answer;
+    std::string later = run.dll.mt4Recv(run.conn);
+    EXPECT_TRUE(later == "" || later.compare(0, 7, "|ERROR,") == 0) << later;
+    run.console = 0;
+}
