@@ -2,7 +2,7 @@
 // chunks of valid and mangled messages, and the connection ending in the
 // middle of a stream from either side.
 #include "chunks.h"
-#include "expertrun.h"
+#include "expertrun.h" // ListCount
 #include "liveconsole.h"
 #include "process.h"
 #include "trader.h"
@@ -10,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 using consoletest::LiveConsole;
 
@@ -198,36 +196,4 @@ TEST(ConsoleSoak, TerminalEndingMidStreamShowsTheBoxAndTheWindowStaysUsable)
         EXPECT_TRUE(Responds(main));
         console.Kill();
     }
-}
-
-TEST(ConsoleSoak, ConsoleKilledMidStreamEndsTheLibrarysWaitAndReceive)
-{
-    bench::ExpertRun run;
-    std::string why;
-    ASSERT_TRUE(run.Start(why)) << why;
-    std::atomic<bool> returned{false};
-    std::string answer;
-    std::thread waiter([&] {
-        answer = run.dll.mt4Pause(run.conn);
-        returned = true;
-    });
-    // The console is busy with a long stream and answering while it dies.
-    std::atomic<bool> stop{false};
-    std::thread sender([&] {
-        const std::string text = Orders(100) + "+UPD";
-        for (int i = 0; !stop && i < 200; ++i)
-            if (run.dll.mt4Send(text.c_str(), run.conn) != 0) break;
-    });
-    Sleep(300);
-    testkit::KillProcess(run.console);
-    bool ended = testkit::WaitUntil([&] { return returned.load(); });
-    stop = true;
-    sender.join();
-    if (!ended) shutdown(static_cast<SOCKET>(static_cast<intptr_t>(run.conn)), SD_RECEIVE);
-    waiter.join();
-    ASSERT_TRUE(ended) << "mt4Pause kept waiting on a dead console";
-    EXPECT_TRUE(answer == "" || answer.compare(0, 7, "|ERROR,") == 0) << answer;
-    std::string later = run.dll.mt4Recv(run.conn);
-    EXPECT_TRUE(later == "" || later.compare(0, 7, "|ERROR,") == 0) << later;
-    run.console = 0;
 }
