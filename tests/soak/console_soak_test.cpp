@@ -1,6 +1,6 @@
 // The console under generated input and faults: the dispatcher fed many
-// chunks of valid and mangled messages, and the connection ending in the
-// middle of a stream from either side.
+// chunks of valid and mangled messages, and the connection ended in the
+// middle of a stream by the terminal.
 #include "chunks.h"
 #include "expertrun.h" // ListCount
 #include "liveconsole.h"
