@@ -1,0 +1,92 @@
+// The modify-order dialog: one per "MODDATA", each run app-modal on a thread
+// of its own, showing that message's order and sending "MODORDER".
+#include "BrevaneTester.h"
+
+namespace {
+
+// +1 for the buy side, -1 for the sell side, 0 for any other type text.
+int Side(const String& type)
+{
+    if (type == "Buy" || type == "Buy Stop" || type == "Buy Limit")
+        return 1;
+    if (type == "Sell" || type == "Sell Stop" || type == "Sell Limit")
+        return -1;
+    return 0;
+}
+
+// A price that lies pips away from the order's price: towards the loss for
+// a stop (buySign -1), towards the gain for a take profit (buySign +1), with
+// the pip size of the latest "MODDATA".
+void DerivePrice(modifyDlg& d, EditIntSpin& pipsField, EditDoubleSpin& price, int buySign)
+{
+    int pips = ~pipsField;
+    if (!(pips > 0)) { // Null is the smallest int
+        price.SetData(0.0);
+        return;
+    }
+    int side = Side(~d.mTypeLbl);
+    if (side == 0)
+        return;
+    double base = Atof(AsString(~d.mPriceLbl));
+    price.SetData(base + buySign * side * (double)pips * modDigits.load());
+}
+
+} // namespace
+
+modifyDlg::modifyDlg()
+{
+    ModValues v = TakeModValues();
+    mSymLbl.SetData(v.modSym);
+    mPriceLbl.SetData(v.modPrice);
+    mLotLbl.SetData(v.modVol);
+    mTypeLbl.SetData(v.modType);
+    mStopLoss.SetData(Atof(v.modSL));
+    mSLInt.SetData(Atoi(v.modSLINT));
+    mTakeProfit.SetData(Atof(v.modTP));
+    mTPInt.SetData(Atoi(v.modTPINT));
+    mComment.SetData(v.modComm);
+    mTrailStop.SetData(Atoi(v.modTS));
+    mBreakEven.SetData(Atoi(v.modBE));
+    mTicketLbl.SetData(v.modTicket);
+    mProfitLbl.SetData(v.modProfit);
+
+    btnModOrder <<= THISBACK(sendModInfo);
+    CtrlLayout(*this, "Modify Order");
+    mySlider <<= THISBACK(sliderSet);
+    mySlider.MinMax(1, 20);
+    mySlider.SetData(10);
+    btnPlay.SetLabel(isPaused ? "Play" : "Pause");
+    btnPlay <<= THISBACK(pauseAction);
+    be <<= THISBACK(breakeven);
+    modBtnCancel <<= THISBACK(closeModPlace);
+    mSLInt <<= THISBACK(setMySL);
+    mTPInt <<= THISBACK(setMyTP);
+}
+
+// No test of the connection or the values: sendInfo reports a failed send.
+void modifyDlg::sendModInfo()
+{
+    sendCommand(wire::ModOrderCommand(~mTicketLbl, ~mStopLoss, ~mTakeProfit, ~mComment, ~mTrailStop,
+                                      ~mBreakEven));
+}
+
+void modifyDlg::sliderSet() { sendInfo(~wire::SpeedCommand(~mySlider)); }
+
+void modifyDlg::pauseAction() { sendInfo(wire::PAUSE); }
+
+void modifyDlg::breakeven() { mStopLoss.SetData(Atof(AsString(~mPriceLbl))); }
+
+// The close box's way: the fields are checked first and an invalid one
+// keeps the dialog open.
+void modifyDlg::closeModPlace() { Close(); }
+
+void modifyDlg::setMySL() { DerivePrice(*this, mSLInt, mStopLoss, -1); }
+
+void modifyDlg::setMyTP() { DerivePrice(*this, mTPInt, mTakeProfit, +1); }
+
+// Runs on the thread the dispatcher starts for one "MODDATA".
+void BrevaneTester::runModify()
+{
+    modifyDlg dlg;
+    dlg.Run(true);
+}

@@ -1,0 +1,171 @@
+#include "driver.h"
+
+#include <commctrl.h>
+
+namespace drive {
+
+void InitGui()
+{
+    static bool done = false;
+    if (!done) {
+        Ctrl::InitWin32(GetModuleHandleA(nullptr));
+        done = true;
+    }
+}
+
+// ---- link
+
+TerminalLink::TerminalLink()
+{
+    if (!term.Listening())
+        return;
+    sock_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons((u_short)term.Port());
+    if (sock_ == INVALID_SOCKET || connect(sock_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        return;
+    if (!term.Accept())
+        return;
+    conn = (int)(intptr_t)sock_;
+    IsConnected = true;
+    ok_ = true;
+}
+
+TerminalLink::~TerminalLink()
+{
+    IsConnected = false;
+    conn = 0;
+    if (sock_ != INVALID_SOCKET)
+        closesocket(sock_);
+}
+
+std::vector<std::string> TerminalLink::Commands() const
+{
+    std::vector<std::string> all = testkit::SplitCommands(term.Received());
+    if (!all.empty() && all.front().empty())
+        all.erase(all.begin()); // nothing before the first "|"
+    return all;
+}
+
+bool TerminalLink::WaitCommands(size_t n, DWORD timeoutMs) const
+{
+    return testkit::WaitUntil([&] { return Commands().size() >= n; }, timeoutMs);
+}
+
+void LoseConnection()
+{
+    IsConnected = true;
+    conn = (int)(intptr_t)INVALID_SOCKET;
+}
+
+// ---- controls
+
+HWND Edit(const Ctrl& field) { return field.GetHWND(); }
+
+std::string Text(HWND h)
+{
+    int n = (int)SendMessageA(h, WM_GETTEXTLENGTH, 0, 0);
+    std::string s(n + 1, '\0');
+    n = (int)SendMessageA(h, WM_GETTEXT, n + 1, (LPARAM)&s[0]);
+    s.resize(n > 0 ? n : 0);
+    return s;
+}
+
+void Type(HWND edit, const std::string& text)
+{
+    for (unsigned char c : text)
+        SendMessageA(edit, WM_CHAR, c, 1);
+}
+
+void ClearText(HWND edit)
+{
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_CHAR, VK_BACK, 1);
+}
+
+void CaretToEnd(HWND edit) { Key(edit, VK_END); }
+
+void Retype(HWND edit, const std::string& text)
+{
+    ClearText(edit);
+    Type(edit, text);
+}
+
+void Key(HWND h, UINT vk)
+{
+    UINT scan = MapVirtualKeyA(vk, 0);
+    SendMessageA(h, WM_KEYDOWN, vk, 1 | (scan << 16));
+    SendMessageA(h, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000u);
+}
+
+void Click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+
+void ClickAsync(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+void Pick(HWND combo, int index)
+{
+    SendMessageA(combo, CB_SETCURSEL, index, 0);
+    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
+}
+
+void CloseBox(HWND top) { PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+HWND Focus(HWND top)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+bool Enabled(HWND h) { return IsWindowEnabled(h) != FALSE; }
+
+bool Visible(HWND h) { return IsWindowVisible(h) != FALSE; }
+
+namespace {
+
+struct SpinSearch {
+    HWND buddy;
+    HWND found;
+};
+
+BOOL CALLBACK FindSpin(HWND h, LPARAM lp)
+{
+    SpinSearch* s = reinterpret_cast<SpinSearch*>(lp);
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (lstrcmpiA(cls, UPDOWN_CLASSA) == 0 && (HWND)SendMessageA(h, UDM_GETBUDDY, 0, 0) == s->buddy) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void Spin(const Ctrl& field, int direction)
+{
+    HWND edit = Edit(field);
+    SpinSearch s{edit, nullptr};
+    EnumChildWindows(GetParent(edit), FindSpin, reinterpret_cast<LPARAM>(&s));
+    if (!s.found)
+        return;
+    RECT r;
+    GetClientRect(s.found, &r);
+    int x = r.right / 2;
+    int y = direction > 0 ? r.bottom / 4 : r.bottom * 3 / 4;
+    SendMessageA(s.found, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(s.found, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+std::string DismissBox(const std::string& caption)
+{
+    return testkit::DismissBox(caption, testkit::ThisProcess()).text;
+}
+
+std::string PromptCaption() { return std::string(~GetAppTitle()); }
+
+} // namespace drive

@@ -1,0 +1,131 @@
+// Drives the console's dialogs as a trader does: each window runs on a
+// thread of its own, and the test acts on the native controls with the
+// messages a keyboard or mouse would produce, never through the C++ objects.
+#pragma once
+#include <winsock2.h>
+
+#include "BrevaneTester.h"
+
+#include "boxdriver.h"
+#include "faketerminal.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace drive {
+
+// Toolkit set-up for a test program (once per process).
+void InitGui();
+
+// The console's link as the receive thread leaves it once connected: `conn`
+// holds a socket connected to a fake terminal and IsConnected is set.
+class TerminalLink {
+public:
+    TerminalLink();
+    ~TerminalLink();
+    bool Ok() const { return ok_; }
+    testkit::FakeTerminal term;
+    // The commands the terminal has received, without their "|".
+    std::vector<std::string> Commands() const;
+    // Waits until n commands have arrived.
+    bool WaitCommands(size_t n, DWORD timeoutMs = 30000) const;
+
+private:
+    SOCKET sock_ = INVALID_SOCKET;
+    bool ok_ = false;
+};
+
+// The state after the terminal closed the connection: connected once, but
+// the socket is gone, so every send fails.
+void LoseConnection();
+
+// Runs a window of type W on a thread of its own with Run(true); the object
+// is built on that thread and destroyed there when the run returns.
+template <class W>
+class WindowThread {
+public:
+    // Waits until the window is shown; Dlg() and Window() are valid from then
+    // until Closed().
+    WindowThread() : thread_([this] { Body(); })
+    {
+        testkit::WaitUntil([this] {
+            W* w = window_.load();
+            HWND h = w ? w->GetHWND() : nullptr;
+            if (h && IsWindowVisible(h))
+                hwnd_ = h;
+            return hwnd_ != nullptr || done_.load();
+        });
+    }
+    ~WindowThread()
+    {
+        if (!done_)
+            if (W* w = window_.load())
+                w->Break();
+        thread_.join();
+    }
+    W& Dlg() { return *window_.load(); }
+    HWND Window() const { return hwnd_; }
+    bool Shown() const { return hwnd_ != nullptr; }
+    bool Closed() const { return done_; }
+    bool WaitClosed(DWORD timeoutMs = 30000) const
+    {
+        return testkit::WaitUntil([this] { return done_.load(); }, timeoutMs);
+    }
+
+private:
+    void Body()
+    {
+        {
+            W w;
+            window_ = &w;
+            w.Run(true);
+            window_ = nullptr;
+        }
+        done_ = true;
+    }
+
+    std::atomic<W*> window_{nullptr};
+    std::atomic<bool> done_{false};
+    HWND hwnd_ = nullptr;
+    std::thread thread_;
+};
+
+// ---- acting on native controls (all synchronous unless said otherwise)
+// The native edit of a field (for a spin field, the edit beside its arrows).
+HWND Edit(const Ctrl& field);
+std::string Text(HWND h);
+// Types each byte as a WM_CHAR at the caret.
+void Type(HWND edit, const std::string& text);
+// Selects the whole text and presses Backspace.
+void ClearText(HWND edit);
+// Puts the caret at the end of the text (End key).
+void CaretToEnd(HWND edit);
+// Replaces the text as a trader would: select all, delete, type.
+void Retype(HWND edit, const std::string& text);
+// A key press (WM_KEYDOWN + WM_KEYUP) sent to the control.
+void Key(HWND h, UINT vk);
+// Presses a button (BM_CLICK) and returns when its action has run.
+void Click(HWND button);
+// Presses a button without waiting: for actions that show a box.
+void ClickAsync(HWND button);
+// Picks list entry index as a mouse choice does (selection + CBN_SELCHANGE).
+void Pick(HWND combo, int index);
+// The close box (WM_SYSCOMMAND SC_CLOSE), without waiting.
+void CloseBox(HWND top);
+// The control that has the keyboard focus on the thread that owns top.
+HWND Focus(HWND top);
+bool Enabled(HWND h);
+bool Visible(HWND h);
+// A spin field's arrow: up (+1) or down (-1), as a mouse click on it.
+void Spin(const Ctrl& field, int direction);
+
+// A box with this text shown by this process: text read, OK pressed.
+// Empty text when none came.
+std::string DismissBox(const std::string& caption);
+// The caption of the toolkit's prompts in this program.
+std::string PromptCaption();
+
+} // namespace drive

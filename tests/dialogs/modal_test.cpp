@@ -1,0 +1,180 @@
+// The console program itself with its dialogs open at once: the main window,
+// the new-order dialog and two modify-order dialogs, each app-modal.
+#include "boxdriver.h"
+#include "faketerminal.h"
+#include "process.h"
+#include "screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TopSearch {
+    DWORD pid;
+    std::string title;
+    std::vector<HWND> found;
+};
+
+std::string TextOf(HWND h)
+{
+    char buf[256] = {};
+    GetWindowTextA(h, buf, sizeof buf);
+    return buf;
+}
+
+BOOL CALLBACK MatchTop(HWND h, LPARAM lp)
+{
+    TopSearch* s = reinterpret_cast<TopSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == s->pid && IsWindowVisible(h) && TextOf(h) == s->title)
+        s->found.push_back(h);
+    return TRUE;
+}
+
+// The visible top-level windows of process pid with this title.
+std::vector<HWND> TopWindows(DWORD pid, const std::string& title)
+{
+    TopSearch s{pid, title, {}};
+    EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// Waits for a visible window of pid with this title that is not in known.
+HWND WaitNewTop(DWORD pid, const std::string& title, const std::vector<HWND>& known = {})
+{
+    HWND result = nullptr;
+    testkit::WaitUntil([&] {
+        for (HWND h : TopWindows(pid, title))
+            if (std::find(known.begin(), known.end(), h) == known.end()) {
+                result = h;
+                return true;
+            }
+        return false;
+    });
+    return result;
+}
+
+struct ChildSearch {
+    std::string text;
+    HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND h, LPARAM lp)
+{
+    ChildSearch* s = reinterpret_cast<ChildSearch*>(lp);
+    if (TextOf(h) == s->text) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A control anywhere inside top whose text is this.
+HWND ChildWithText(HWND top, const std::string& text)
+{
+    ChildSearch s{text, nullptr};
+    EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+bool Enabled(HWND h) { return IsWindowEnabled(h) != FALSE; }
+
+void CloseBox(HWND top) { PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+bool WaitGone(HWND h)
+{
+    return testkit::WaitUntil([&] { return !IsWindow(h) || !IsWindowVisible(h); });
+}
+
+POINT Centre(HWND h)
+{
+    RECT r;
+    GetWindowRect(h, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+const char* const MODDATA1 = "+MODDATA~EURUSD~1.5~0.10~Buy~1.4~10~1.6~10~first~0~0~111~-1.25~0.125";
+const char* const MODDATA2 = "+MODDATA~GBPUSD~2.5~0.20~Sell~2.6~10~2.4~10~second~0~0~222~3.50~0.5";
+
+TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
+{
+    testkit::FakeTerminal term;
+    ASSERT_TRUE(term.Listening());
+    testkit::Process console =
+        testkit::Process::Start(testkit::ProgramFolder() + "\\BrevaneTester.exe", std::to_string(term.Port()));
+    ASSERT_TRUE(console.Started());
+    DWORD pid = console.Pid();
+    ASSERT_TRUE(testkit::DismissBox("Startup", pid).found());
+    ASSERT_TRUE(term.Accept());
+
+    HWND main = WaitNewTop(pid, "Brevane Tester Pro v1.0");
+    ASSERT_TRUE(main);
+    HWND placeNew = ChildWithText(main, "Place New Order");
+    ASSERT_TRUE(placeNew);
+    PostMessageA(placeNew, BM_CLICK, 0, 0);
+    HWND newOrder = WaitNewTop(pid, "New Order");
+    ASSERT_TRUE(newOrder);
+    EXPECT_FALSE(Enabled(main));
+    EXPECT_TRUE(Enabled(newOrder));
+    // Centred over the main window.
+    POINT m = Centre(main), n = Centre(newOrder);
+    EXPECT_LE(std::abs(m.x - n.x), 2);
+    EXPECT_LE(std::abs(m.y - n.y), 2);
+    testkit::SaveScreenshot(testkit::ArtifactPath("dialogs_new_order.png"), newOrder);
+
+    ASSERT_TRUE(term.Send(MODDATA1));
+    HWND first = WaitNewTop(pid, "Modify Order");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(ChildWithText(first, "111")); // its own message's ticket
+    EXPECT_TRUE(testkit::WaitUntil([&] { return !Enabled(newOrder); }));
+    EXPECT_FALSE(Enabled(main));
+    EXPECT_TRUE(Enabled(first));
+
+    ASSERT_TRUE(term.Send(MODDATA2));
+    HWND second = WaitNewTop(pid, "Modify Order", {first});
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(ChildWithText(second, "222"));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return !Enabled(first); }));
+    EXPECT_FALSE(Enabled(newOrder));
+    EXPECT_FALSE(Enabled(main));
+    EXPECT_TRUE(Enabled(second));
+
+    testkit::SaveScreenshot(testkit::ArtifactPath("dialogs_modify_order.png"), second);
+
+    // The main window goes on following the terminal behind the dialogs.
+    ASSERT_TRUE(term.Send("+THEINFO~USDJPY~H4"));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return ChildWithText(main, "USDJPY") != nullptr; }));
+
+    CloseBox(second);
+    ASSERT_TRUE(WaitGone(second));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return Enabled(first); }));
+    EXPECT_FALSE(Enabled(newOrder));
+    EXPECT_FALSE(Enabled(main));
+
+    CloseBox(first);
+    ASSERT_TRUE(WaitGone(first));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return Enabled(newOrder); }));
+    EXPECT_FALSE(Enabled(main));
+
+    CloseBox(newOrder);
+    ASSERT_TRUE(WaitGone(newOrder));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return Enabled(main); }));
+
+    // Opening and closing the three windows sent nothing: the first bytes
+    // that reach the terminal are those of this press.
+    HWND play = ChildWithText(main, "Play/Pause");
+    ASSERT_TRUE(play);
+    PostMessageA(play, BM_CLICK, 0, 0);
+    ASSERT_TRUE(term.WaitFor("|PAUSE"));
+    EXPECT_EQ("|PAUSE", term.Received());
+
+    console.Kill();
+}
+
+} // namespace

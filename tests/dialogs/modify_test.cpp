@@ -1,0 +1,405 @@
+// The modify-order dialog as a trader uses it: filled from one "MODDATA",
+// driven through its native controls, commands read at a fake terminal.
+#include "driver.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+using namespace drive;
+
+namespace {
+
+using Dialog = WindowThread<modifyDlg>;
+
+ModValues Order(const char* type = "Buy", const char* price = "1.5", double pip = 0.125)
+{
+    ModValues v;
+    v.modSym = "EURUSD";
+    v.modPrice = price;
+    v.modVol = "0.10";
+    v.modType = type;
+    v.modSL = "1.40000";
+    v.modSLINT = "10";
+    v.modTP = "1.60000";
+    v.modTPINT = "10";
+    v.modComm = "my order";
+    v.modTS = "0";
+    v.modBE = "0";
+    v.modTicket = "12345";
+    v.modProfit = "-1.25";
+    v.modDigits = pip;
+    return v;
+}
+
+// The native windows of one open dialog.
+struct Form {
+    explicit Form(modifyDlg& d)
+        : sym(Edit(d.mSymLbl)), price(Edit(d.mPriceLbl)), lots(Edit(d.mLotLbl)), type(Edit(d.mTypeLbl)),
+          ticket(Edit(d.mTicketLbl)), profit(Edit(d.mProfitLbl)), comment(Edit(d.mComment)), sl(Edit(d.mStopLoss)),
+          tp(Edit(d.mTakeProfit)), slPips(Edit(d.mSLInt)), tpPips(Edit(d.mTPInt)), trail(Edit(d.mTrailStop)),
+          be(Edit(d.mBreakEven)), modify(d.btnModOrder.GetHWND()), cancel(d.modBtnCancel.GetHWND()),
+          breakeven(d.be.GetHWND()), play(d.btnPlay.GetHWND()), slider(d.mySlider.GetHWND())
+    {
+    }
+    HWND sym, price, lots, type, ticket, profit, comment, sl, tp, slPips, tpPips, trail, be;
+    HWND modify, cancel, breakeven, play, slider;
+};
+
+class ModifyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitGui();
+        ASSERT_TRUE(link.Ok());
+    }
+    std::vector<std::string> CommandsSettled()
+    {
+        sendInfo("MARK");
+        EXPECT_TRUE(link.term.WaitFor("|MARK"));
+        std::vector<std::string> all = link.Commands();
+        if (!all.empty() && all.back() == "MARK")
+            all.pop_back();
+        return all;
+    }
+    std::string Press(HWND button)
+    {
+        size_t before = link.Commands().size();
+        Click(button);
+        EXPECT_TRUE(link.WaitCommands(before + 1));
+        std::vector<std::string> all = link.Commands();
+        return all.size() > before ? all[before] : std::string();
+    }
+    TerminalLink link;
+};
+
+void CloseAndWait(Dialog& dlg)
+{
+    CloseBox(dlg.Window());
+    ASSERT_TRUE(dlg.WaitClosed());
+}
+
+TEST_F(ModifyTest, ShowsItsMessageAndSendsNothingOnOpening)
+{
+    StoreModValues(Order("Sell Limit"));
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+
+    char title[64] = {};
+    GetWindowTextA(dlg.Window(), title, sizeof title);
+    EXPECT_STREQ("Modify Order", title);
+    LONG style = GetWindowLongA(dlg.Window(), GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(style & WS_SYSMENU);
+    RECT client;
+    GetClientRect(dlg.Window(), &client);
+    EXPECT_EQ(Ctrl::LayoutZoom(376, 436), Size(client.right, client.bottom));
+
+    EXPECT_EQ("EURUSD", Text(f.sym));
+    EXPECT_EQ("1.5", Text(f.price));
+    EXPECT_EQ("0.10", Text(f.lots));
+    EXPECT_EQ("Sell Limit", Text(f.type));
+    EXPECT_EQ("12345", Text(f.ticket));
+    EXPECT_EQ("-1.25", Text(f.profit));
+    EXPECT_EQ("my order", Text(f.comment));
+    EXPECT_EQ("1.4", Text(f.sl));
+    EXPECT_EQ("1.6", Text(f.tp));
+    EXPECT_EQ("10", Text(f.slPips));
+    EXPECT_EQ("0", Text(f.trail));
+    EXPECT_EQ(10, (int)SendMessageA(f.slider, TBM_GETPOS, 0, 0));
+    EXPECT_EQ("Pause", Text(f.play));
+
+    CloseAndWait(dlg);
+    EXPECT_TRUE(CommandsSettled().empty());
+}
+
+TEST_F(ModifyTest, NumberFieldsReadTheTerminalTextsAsAtofAndAtoi)
+{
+    struct Case {
+        const char* sl;
+        const char* slPips;
+        const char* shownSL;
+        const char* shownPips;
+    };
+    const Case cases[] = {
+        {"1.23450", "12.7", "1.2345", "12"},
+        {"0.00000", "-3", "0", "-3"},
+        {"123.4567890123", "abc", "123.456789", "0"},
+        {"abc", " 7x", "0", "7"},
+        {"1.5abc", "", "1.5", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sl);
+        ModValues v = Order();
+        v.modSL = c.sl;
+        v.modSLINT = c.slPips;
+        v.modTS = "-5";
+        v.modType = "buy";
+        v.modSym = "";
+        v.modComm = "";
+        StoreModValues(v);
+        Dialog dlg;
+        ASSERT_TRUE(dlg.Shown());
+        Form f(dlg.Dlg());
+        EXPECT_EQ(c.shownSL, Text(f.sl));
+        EXPECT_EQ(c.shownPips, Text(f.slPips));
+        EXPECT_EQ("-5", Text(f.trail)); // kept although typing takes no "-"
+        EXPECT_EQ("buy", Text(f.type)); // an unknown type shows unchanged
+        EXPECT_EQ("", Text(f.sym));
+        EXPECT_EQ("", Text(f.comment));
+        dlg.Dlg().Break(); // (its -5 would refuse a close)
+        ASSERT_TRUE(dlg.WaitClosed());
+    }
+}
+
+TEST_F(ModifyTest, CaptionsAndFocusableFields)
+{
+    StoreModValues(Order());
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    std::vector<std::string> captions;
+    for (HWND h = GetWindow(dlg.Window(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") == 0 || lstrcmpiA(cls, "Button") == 0)
+            captions.push_back(Text(h));
+    }
+    std::vector<std::string> expected = {"Symbol", "Price", "Lots", "Type", "Order Ticket", "Order Profit",
+                                         "Stop Loss", "Take Profit", "pips", "pips", "(breakeven)", "Comment",
+                                         "  Extra Options  ", "Trailing Stop", "Breakeven",
+                                         "  Playback Controls  ", "Slowest", "Fastest", "Modify Order",
+                                         "Cancel", "Pause"};
+    std::sort(captions.begin(), captions.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, captions);
+
+    // The comment, ticket and profit take the focus; symbol, price, lots
+    // and type do not. Nothing of them can be edited.
+    for (HWND h : {f.comment, f.ticket, f.profit})
+        EXPECT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP);
+    for (HWND h : {f.sym, f.price, f.lots, f.type}) {
+        EXPECT_FALSE(GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP);
+        SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        EXPECT_NE(h, Focus(dlg.Window()));
+    }
+    SendMessageA(f.comment, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(f.comment, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(f.comment, Focus(dlg.Window()));
+    Type(f.comment, "x");
+    EXPECT_EQ("my order", Text(f.comment));
+    CloseAndWait(dlg);
+}
+
+// Pips typed into a field, and the price the dialog derives from them.
+struct PipsCase {
+    const char* type;
+    const char* price;
+    const char* slPips;
+    const char* tpPips;
+    const char* sl;
+    const char* tp;
+};
+
+TEST_F(ModifyTest, PipsGivePricesOnTheOrdersSide)
+{
+    const PipsCase cases[] = {
+        {"Buy", "1.5", "4", "4", "1", "2"},
+        {"Sell", "1.5", "4", "4", "2", "1"},
+        {"Buy Stop", "1.5", "4", "4", "1", "2"},
+        {"Buy Limit", "1.5", "4", "4", "1", "2"},
+        {"Sell Stop", "1.5", "4", "4", "2", "1"},
+        {"Sell Limit", "1.5", "4", "4", "2", "1"},
+        {"buy", "1.5", "4", "4", "1.4", "1.6"}, // neither side: unchanged
+        {"buy", "1.5", "0", "-2", "0", "0"},    // 0 or less: 0 for any type
+        {"Sell", "1.5", "-", "", "0", "0"},     // a lone sign or nothing: 0
+        {"Buy", "abc", "4", "4", "-0.5", "0.5"}, // no leading number: price 0
+    };
+    for (const PipsCase& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.slPips + "/" + c.tpPips);
+        StoreModValues(Order(c.type, c.price));
+        Dialog dlg;
+        ASSERT_TRUE(dlg.Shown());
+        Form f(dlg.Dlg());
+        Retype(f.slPips, c.slPips);
+        Retype(f.tpPips, c.tpPips);
+        EXPECT_EQ(c.sl, Text(f.sl));
+        EXPECT_EQ(c.tp, Text(f.tp));
+        EXPECT_EQ(c.slPips, Text(f.slPips)); // the pips stay as typed
+        EXPECT_EQ(c.tpPips, Text(f.tpPips));
+        dlg.Dlg().Break();
+        ASSERT_TRUE(dlg.WaitClosed());
+    }
+    EXPECT_TRUE(CommandsSettled().empty());
+}
+
+TEST_F(ModifyTest, DerivedPricesShowInTheShortNumberForm)
+{
+    StoreModValues(Order("Buy", "1.2345", 0.0001));
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    Retype(f.slPips, "4");
+    EXPECT_EQ("1.2341", Text(f.sl));
+    // "(breakeven)" moves the stop to the price and leaves the pips alone.
+    Click(f.breakeven);
+    EXPECT_EQ("1.2345", Text(f.sl));
+    EXPECT_EQ("4", Text(f.slPips));
+    // A later pips change replaces it again.
+    Type(f.slPips, "0");
+    EXPECT_EQ("1.2305", Text(f.sl));
+    CloseAndWait(dlg);
+}
+
+TEST_F(ModifyTest, ModifyOrderSendsTheFormTrailingStopBeforeBreakeven)
+{
+    StoreModValues(Order());
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    Retype(f.trail, "15");
+    Retype(f.be, "7");
+    Retype(f.tp, "1.65");
+    EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", Press(f.modify));
+    // Twice: twice; the dialog stays open and keeps its fields.
+    EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", Press(f.modify));
+    EXPECT_FALSE(dlg.Closed());
+    ClearText(f.sl);
+    ClearText(f.trail);
+    Retype(f.be, "0");
+    EXPECT_EQ("MODORDER~12345~~1.65~my order~~0", Press(f.modify));
+    CloseAndWait(dlg); // closing sends nothing
+    EXPECT_EQ(3u, CommandsSettled().size());
+}
+
+TEST_F(ModifyTest, EmptyCommentAndNegativeValuesFromTheTerminal)
+{
+    ModValues v = Order();
+    v.modComm = "";
+    v.modTS = "0";
+    v.modBE = "-4";
+    StoreModValues(v);
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    EXPECT_EQ("MODORDER~12345~1.4~1.6~~0~", Press(f.modify));
+    dlg.Dlg().Break();
+    ASSERT_TRUE(dlg.WaitClosed());
+}
+
+TEST_F(ModifyTest, TextsTheTerminalCouldNotReadAreRefused)
+{
+    struct Case {
+        const char* ticket;
+        std::string comment;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"12|34", "c", wire::HAS_BAR_TEXT},
+        {"12345", "a|b", wire::HAS_BAR_TEXT},
+        {"12345", std::string(600, 'c'), wire::TOO_LONG_TEXT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticket);
+        ModValues v = Order();
+        v.modTicket = c.ticket;
+        v.modComm = c.comment.c_str();
+        StoreModValues(v);
+        Dialog dlg;
+        ASSERT_TRUE(dlg.Shown());
+        Form f(dlg.Dlg());
+        ClickAsync(f.modify);
+        EXPECT_EQ(c.box, DismissBox(PromptCaption()));
+        EXPECT_FALSE(dlg.Closed());
+        CloseAndWait(dlg);
+    }
+    EXPECT_TRUE(CommandsSettled().empty());
+}
+
+TEST_F(ModifyTest, NoConnectionTestTheFailedSendIsReported)
+{
+    IsConnected = false;
+    conn = 0; // never connected
+    StoreModValues(Order());
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    ClickAsync(f.modify);
+    EXPECT_EQ("Error in send!", DismissBox("Error"));
+    EXPECT_FALSE(dlg.Closed());
+    CloseAndWait(dlg);
+}
+
+TEST_F(ModifyTest, CancelClosesOnlyWithAcceptableFields)
+{
+    ModValues v = Order();
+    v.modTS = "-5";
+    StoreModValues(v);
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    // The pips field comes before the trailing stop in layout order.
+    Retype(f.slPips, "-");
+    ClickAsync(f.cancel);
+    EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == f.slPips; }));
+    Retype(f.slPips, "3");
+    for (bool closeBox : {false, true}) {
+        if (closeBox)
+            CloseBox(dlg.Window());
+        else
+            ClickAsync(f.cancel);
+        EXPECT_EQ("Number must be between 0 and 2147483647.", DismissBox(PromptCaption()));
+        EXPECT_FALSE(dlg.Closed());
+        EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == f.trail; }));
+    }
+    // Deleting the "-" lets it close.
+    SendMessageA(f.trail, EM_SETSEL, 0, 1);
+    SendMessageA(f.trail, WM_CHAR, VK_BACK, 1);
+    EXPECT_EQ("5", Text(f.trail));
+    ClickAsync(f.cancel);
+    EXPECT_TRUE(dlg.WaitClosed());
+    EXPECT_TRUE(CommandsSettled().empty());
+}
+
+TEST_F(ModifyTest, PlaybackControlsAndTheLatestPipSize)
+{
+    isPaused = true;
+    StoreModValues(Order("Buy", "1.5", 0.125));
+    Dialog first;
+    ASSERT_TRUE(first.Shown());
+    Form a(first.Dlg());
+    EXPECT_EQ("Play", Text(a.play));
+
+    isPaused = false;
+    StoreModValues(Order("Sell", "2", 0.5));
+    {
+        Dialog second;
+        ASSERT_TRUE(second.Shown());
+        Form b(second.Dlg());
+        EXPECT_EQ("Pause", Text(b.play));
+        EXPECT_EQ("Play", Text(a.play)); // unchanged by later pause states
+        Key(b.slider, VK_RIGHT);
+        EXPECT_TRUE(link.WaitCommands(1));
+        EXPECT_EQ(10, (int)SendMessageA(a.slider, TBM_GETPOS, 0, 0));
+        EXPECT_EQ("PAUSE", Press(b.play));
+        EXPECT_EQ("Pause", Text(b.play));
+        Retype(b.slPips, "2");
+        EXPECT_EQ("3", Text(b.sl)); // 2 + 2 * 0.5
+        CloseAndWait(second);
+    }
+    // The first dialog converts with the latest message's pip size too.
+    Retype(a.slPips, "2");
+    EXPECT_EQ("0.5", Text(a.sl)); // 1.5 - 2 * 0.5
+    Key(a.slider, VK_LEFT);
+    EXPECT_TRUE(link.WaitCommands(3));
+    CloseAndWait(first);
+    EXPECT_EQ((std::vector<std::string>{"SPEED~11", "PAUSE", "SPEED~9"}), CommandsSettled());
+}
+
+} // namespace

@@ -1,0 +1,503 @@
+// The new-order dialog as a trader uses it: real native controls, a fake
+// terminal recording every byte the console sends.
+#include "driver.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+using namespace drive;
+
+namespace {
+
+// The native windows of one open dialog.
+struct Form {
+    explicit Form(NewOrder& d)
+        : vol(Edit(d.myVol)), sl(Edit(d.mySL)), tp(Edit(d.myTP)), slPips(Edit(d.intSL)), tpPips(Edit(d.intTP)),
+          comment(Edit(d.myComm)), trail(Edit(d.trailstop)), be(Edit(d.breakeven)),
+          pendPrice(Edit(d.pendOrderPrice)), orderTypes(d.orderTypes.GetHWND()),
+          pendType(d.pendOrderType.GetHWND()), buy(d.instantBuy.GetHWND()), sell(d.instantSell.GetHWND()),
+          place(d.placePendingOrder.GetHWND()), play(d.btnPlay.GetHWND()), slider(d.mySlider.GetHWND()),
+          pair(d.localPair.GetHWND()), pendLbl1(d.pendLbl1.GetHWND()), pendLbl2(d.pendLbl2.GetHWND())
+    {
+    }
+    HWND vol, sl, tp, slPips, tpPips, comment, trail, be, pendPrice;
+    HWND orderTypes, pendType, buy, sell, place, play, slider, pair, pendLbl1, pendLbl2;
+
+    std::vector<HWND> PendingControls() const { return {pendLbl1, pendType, pendLbl2, pendPrice, place}; }
+};
+
+using Dialog = WindowThread<NewOrder>;
+
+const char* const NOT_CONNECTED = "Must be connected to MT4 to send orders or commands!";
+const std::string DEFAULT_TAIL = "~0.1~0~0~[NULL]~0~0~0~0~0";
+
+int SliderPos(HWND slider) { return (int)SendMessageA(slider, TBM_GETPOS, 0, 0); }
+
+std::vector<std::string> Fields(const std::string& command)
+{
+    std::vector<std::string> fields(1);
+    for (char c : command) {
+        if (c == '~')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+// Closes the dialog with its close box and waits until it is gone.
+void CloseAndWait(Dialog& dlg)
+{
+    CloseBox(dlg.Window());
+    ASSERT_TRUE(dlg.WaitClosed());
+}
+
+class NewOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitGui();
+        ASSERT_TRUE(link.Ok());
+    }
+    // Sends a marker after everything the test did, so "nothing else was
+    // sent" is checked against all bytes that could have gone out before it.
+    std::vector<std::string> CommandsSettled()
+    {
+        sendInfo("MARK");
+        EXPECT_TRUE(link.term.WaitFor("|MARK"));
+        std::vector<std::string> all = link.Commands();
+        EXPECT_FALSE(all.empty());
+        if (!all.empty() && all.back() == "MARK")
+            all.pop_back();
+        return all;
+    }
+    // Presses a button that sends one command and returns that command.
+    std::string Press(HWND button)
+    {
+        size_t before = link.Commands().size();
+        Click(button);
+        EXPECT_TRUE(link.WaitCommands(before + 1));
+        std::vector<std::string> all = link.Commands();
+        return all.size() > before ? all[before] : std::string();
+    }
+    TerminalLink link;
+};
+
+TEST_F(NewOrderTest, FirstOpeningShowsTheDefaultsAndSendsNothing)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+
+    char title[64] = {};
+    GetWindowTextA(dlg.Window(), title, sizeof title);
+    EXPECT_STREQ("New Order", title);
+    LONG style = GetWindowLongA(dlg.Window(), GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    RECT client;
+    GetClientRect(dlg.Window(), &client);
+    EXPECT_EQ(Ctrl::LayoutZoom(468, 456), Size(client.right, client.bottom));
+
+    EXPECT_EQ("0.1", Text(f.vol));
+    for (HWND zero : {f.sl, f.tp, f.slPips, f.tpPips, f.trail, f.be, f.pendPrice})
+        EXPECT_EQ("0", Text(zero));
+    EXPECT_EQ("", Text(f.comment));
+    EXPECT_EQ("Instant Execution", Text(f.orderTypes));
+    EXPECT_EQ(CB_ERR, (int)SendMessageA(f.pendType, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(4, (int)SendMessageA(f.pendType, CB_GETCOUNT, 0, 0));
+    for (HWND b : {f.buy, f.sell}) {
+        EXPECT_TRUE(Visible(b));
+        EXPECT_TRUE(Enabled(b));
+    }
+    for (HWND p : f.PendingControls())
+        EXPECT_FALSE(Visible(p));
+    EXPECT_TRUE(Enabled(f.sl));
+    EXPECT_TRUE(Enabled(f.tp));
+    EXPECT_EQ(10, SliderPos(f.slider));
+    EXPECT_EQ("Pause", Text(f.play));
+    EXPECT_EQ("", Text(f.pair)); // no symbol reported yet: empty, not "N/A"
+    // The first control in layout order that takes the focus has it.
+    EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == f.orderTypes; }));
+
+    CloseAndWait(dlg);
+    EXPECT_TRUE(CommandsSettled().empty());
+}
+
+TEST_F(NewOrderTest, PauseStateAndSymbolAreTakenAtOpeningOnly)
+{
+    isPaused = true;
+    SetChartInfo("EURUSD", "H1");
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    EXPECT_EQ("Play", Text(f.play));
+    EXPECT_EQ("EURUSD", Text(f.pair));
+
+    SetChartInfo("GBPJPY", "M5");
+    isPaused = false;
+    EXPECT_EQ("PAUSE", Press(f.play));
+    EXPECT_EQ("Play", Text(f.play));
+    EXPECT_EQ("EURUSD", Text(f.pair));
+    CloseAndWait(dlg);
+}
+
+TEST_F(NewOrderTest, OwnSliderSendsItsOwnSpeed)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    Key(f.slider, VK_RIGHT);
+    Key(f.slider, VK_RIGHT);
+    Key(f.slider, VK_LEFT);
+    ASSERT_TRUE(link.WaitCommands(3));
+    EXPECT_EQ((std::vector<std::string>{"SPEED~11", "SPEED~12", "SPEED~11"}), link.Commands());
+    EXPECT_EQ(11, SliderPos(f.slider));
+    CloseAndWait(dlg);
+}
+
+TEST_F(NewOrderTest, BuyAndSellWithTheFirstDefaults)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    std::string buy = Press(f.buy);
+    EXPECT_EQ("NEWORDER~INSTANT~BUY" + DEFAULT_TAIL, buy);
+    EXPECT_EQ(12u, Fields(buy).size());
+    EXPECT_EQ("NEWORDER~INSTANT~SELL" + DEFAULT_TAIL, Press(f.sell));
+    EXPECT_EQ(buy, Press(f.buy)); // twice: two identical commands
+    // The dialog stays open with the form as it was.
+    EXPECT_FALSE(dlg.Closed());
+    EXPECT_EQ("0.1", Text(f.vol));
+    EXPECT_TRUE(Enabled(f.buy) && Enabled(f.sell));
+    CloseAndWait(dlg);
+    EXPECT_EQ(3u, CommandsSettled().size());
+}
+
+TEST_F(NewOrderTest, NotConnectedEveryButtonWarnsAndNothingChanges)
+{
+    IsConnected = false;
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    ClickAsync(f.buy);
+    EXPECT_EQ(NOT_CONNECTED, DismissBox(PromptCaption()));
+    ClickAsync(f.sell);
+    EXPECT_EQ(NOT_CONNECTED, DismissBox(PromptCaption()));
+    Pick(f.orderTypes, 1);
+    Pick(f.pendType, 0);
+    ClickAsync(f.place);
+    EXPECT_EQ(NOT_CONNECTED, DismissBox(PromptCaption()));
+    Pick(f.orderTypes, 0);
+    EXPECT_TRUE(Enabled(f.buy));
+    EXPECT_TRUE(Enabled(f.sell));
+    CloseAndWait(dlg);
+    EXPECT_TRUE(CommandsSettled().empty());
+}
+
+TEST_F(NewOrderTest, PendingOrderNamesItsTypeAndDisablesBuyAndSell)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    Pick(f.orderTypes, 1);
+    // No type chosen yet: an empty field 2.
+    std::string none = Press(f.place);
+    EXPECT_EQ("NEWORDER~PEND~~0.1~0~0~[NULL]~0~0~0~0~0~0", none);
+    EXPECT_EQ(13u, Fields(none).size());
+    EXPECT_FALSE(Enabled(f.buy));
+    EXPECT_FALSE(Enabled(f.sell));
+
+    // List order: Buy Stop, Buy Limit, Sell Stop, Sell Limit.
+    const char* words[] = {"BUYSTOP", "BUYLIMIT", "SELLSTOP", "SELLLIMIT"};
+    for (int i = 0; i < 4; ++i) {
+        Pick(f.pendType, i);
+        EXPECT_EQ(std::string("NEWORDER~PEND~") + words[i] + "~0.1~0~0~[NULL]~0~0~0~0~0", Press(f.place));
+    }
+    // Back to instant: BUY and SELL show, still disabled for this dialog's life.
+    Pick(f.orderTypes, 0);
+    EXPECT_TRUE(Visible(f.buy) && Visible(f.sell));
+    EXPECT_FALSE(Enabled(f.buy));
+    EXPECT_FALSE(Enabled(f.sell));
+    CloseAndWait(dlg);
+
+    // The next dialog starts with them enabled.
+    Dialog again;
+    ASSERT_TRUE(again.Shown());
+    Form g(again.Dlg());
+    EXPECT_TRUE(Enabled(g.buy) && Enabled(g.sell));
+    CloseAndWait(again);
+}
+
+TEST_F(NewOrderTest, InstantAndPendingViewsSwitch)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    Pick(f.orderTypes, 1);
+    EXPECT_FALSE(Visible(f.buy));
+    EXPECT_FALSE(Visible(f.sell));
+    for (HWND p : f.PendingControls())
+        EXPECT_TRUE(Visible(p));
+    Pick(f.orderTypes, 0);
+    EXPECT_TRUE(Visible(f.buy) && Visible(f.sell));
+    for (HWND p : f.PendingControls())
+        EXPECT_FALSE(Visible(p));
+    CloseAndWait(dlg);
+    EXPECT_TRUE(CommandsSettled().empty()); // the form's reactions send nothing
+}
+
+// One entry of the form, and what the BUY (or PLACE ORDER) command carries.
+struct FieldCase {
+    const char* what;
+    HWND Form::*field;
+    const char* typed;
+    bool pending;
+    const char* command;
+};
+
+TEST_F(NewOrderTest, EachEntryGoesOutInItsFieldAndForm)
+{
+    const FieldCase cases[] = {
+        {"ten significant digits", &Form::vol, "0.123456789012", false,
+         "NEWORDER~INSTANT~BUY~0.123456789~0~0~[NULL]~0~0~0~0~0"},
+        {"empty volume", &Form::vol, "", false, "NEWORDER~INSTANT~BUY~~0~0~[NULL]~0~0~0~0~0"},
+        {"volume no number", &Form::vol, "1..2", false, "NEWORDER~INSTANT~BUY~~0~0~[NULL]~0~0~0~0~0"},
+        {"negative volume", &Form::vol, "-1", false, "NEWORDER~INSTANT~BUY~~0~0~[NULL]~0~0~0~0~0"},
+        {"small price in exponent form", &Form::sl, "0.00001", false,
+         "NEWORDER~INSTANT~BUY~0.1~1e-005~0~[NULL]~0~0~0~0~0"},
+        {"take profit", &Form::tp, "1.25", false, "NEWORDER~INSTANT~BUY~0.1~0~1.25~[NULL]~0~0~0~0~0"},
+        {"breakeven before trailing stop", &Form::be, "7", false,
+         "NEWORDER~INSTANT~BUY~0.1~0~0~[NULL]~0~7~0~0~0"},
+        {"trailing stop", &Form::trail, "9", false, "NEWORDER~INSTANT~BUY~0.1~0~0~[NULL]~0~0~9~0~0"},
+        {"empty breakeven", &Form::be, "", false, "NEWORDER~INSTANT~BUY~0.1~0~0~[NULL]~0~0~0~0~0"},
+        {"empty trailing stop", &Form::trail, "", false, "NEWORDER~INSTANT~BUY~0.1~0~0~[NULL]~0~0~0~0~0"},
+        {"take-profit pips", &Form::tpPips, "3", false, "NEWORDER~INSTANT~BUY~0.1~0~0~[NULL]~0~0~0~0~3"},
+        {"one blank comment", &Form::comment, " ", false, "NEWORDER~INSTANT~BUY~0.1~0~0~ ~0~0~0~0~0"},
+        {"comment with ~", &Form::comment, "a~b", false, "NEWORDER~INSTANT~BUY~0.1~0~0~a~b~0~0~0~0~0"},
+        {"comment bytes as typed", &Form::comment, "caf\xe9 \x80", false,
+         "NEWORDER~INSTANT~BUY~0.1~0~0~caf\xe9 \x80~0~0~0~0~0"},
+        {"pending price", &Form::pendPrice, "1.5", true, "NEWORDER~PEND~~0.1~0~0~[NULL]~0~0~0~1.5~0~0"},
+        {"empty pending price", &Form::pendPrice, "", true, "NEWORDER~PEND~~0.1~0~0~[NULL]~0~0~0~~0~0"},
+        {"pending price no number", &Form::pendPrice, "E", true, "NEWORDER~PEND~~0.1~0~0~[NULL]~0~0~0~~0~0"},
+        {"negative pending price", &Form::pendPrice, "-2", true,
+         "NEWORDER~PEND~~0.1~0~0~[NULL]~0~0~0~~0~0"},
+    };
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND field = f.*c.field;
+        std::string before = Text(field);
+        Retype(field, c.typed);
+        Pick(f.orderTypes, c.pending ? 1 : 0);
+        EXPECT_EQ(c.command, Press(c.pending ? f.place : f.buy));
+        Retype(field, before);
+    }
+    CloseAndWait(dlg);
+}
+
+TEST_F(NewOrderTest, StopLossPipsDisableThePriceThatStillGoesOut)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    Retype(f.sl, "1.2345");
+    Retype(f.slPips, "5");
+    EXPECT_FALSE(Enabled(f.sl));
+    EXPECT_EQ("1.2345", Text(f.sl));
+    std::vector<std::string> buy = Fields(Press(f.buy));
+    ASSERT_EQ(12u, buy.size());
+    EXPECT_EQ("1.2345", buy[4]);
+    EXPECT_EQ("5", buy[10]);
+    CloseAndWait(dlg);
+}
+
+TEST_F(NewOrderTest, PipsFieldsSwitchTheirPricesAndNeverGoNegative)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    Retype(f.tpPips, "3");
+    EXPECT_FALSE(Enabled(f.tp));
+    // Either pips field re-evaluates both: the take profit stays disabled.
+    Retype(f.slPips, "5");
+    EXPECT_FALSE(Enabled(f.sl));
+    EXPECT_FALSE(Enabled(f.tp));
+    Retype(f.slPips, "0");
+    EXPECT_TRUE(Enabled(f.sl));
+    EXPECT_FALSE(Enabled(f.tp));
+
+    // Deleting the whole text gives "0" at once and enables the price.
+    ClearText(f.tpPips);
+    EXPECT_EQ("0", Text(f.tpPips));
+    EXPECT_TRUE(Enabled(f.tp));
+    // Typing goes on after that 0.
+    Type(f.tpPips, "5");
+    EXPECT_FALSE(Enabled(f.tp));
+    EXPECT_EQ("5", Fields(Press(f.buy))[11]);
+
+    // No minus sign, and the spin stops at 0.
+    Retype(f.slPips, "0");
+    Type(f.slPips, "-");
+    EXPECT_EQ("0", Text(f.slPips));
+    Spin(dlg.Dlg().intSL, -1);
+    EXPECT_EQ("0", Text(f.slPips));
+    Spin(dlg.Dlg().intSL, +1);
+    EXPECT_EQ("1", Text(f.slPips));
+    EXPECT_FALSE(Enabled(f.sl)); // a spin step is a change like typing
+    CloseAndWait(dlg);
+}
+
+TEST_F(NewOrderTest, ReopeningRestoresTheRememberedEntries)
+{
+    {
+        Dialog dlg;
+        ASSERT_TRUE(dlg.Shown());
+        Form f(dlg.Dlg());
+        Retype(f.vol, "0.5");
+        Retype(f.sl, "1.1");
+        Retype(f.tp, "1.3");
+        Retype(f.slPips, "4");
+        Retype(f.comment, "hello there");
+        Retype(f.trail, "12");
+        Retype(f.be, "3");
+        Pick(f.orderTypes, 1);
+        Pick(f.pendType, 2);
+        Retype(f.pendPrice, "1.5");
+        CloseAndWait(dlg); // nothing placed
+    }
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    EXPECT_EQ("0.5", Text(f.vol));
+    EXPECT_EQ("1.1", Text(f.sl));
+    EXPECT_FALSE(Enabled(f.sl)); // its pips are above 0
+    EXPECT_EQ("1.3", Text(f.tp));
+    EXPECT_TRUE(Enabled(f.tp));
+    EXPECT_EQ("4", Text(f.slPips));
+    EXPECT_EQ("0", Text(f.tpPips));
+    EXPECT_EQ("hello there", Text(f.comment));
+    EXPECT_EQ("12", Text(f.trail));
+    EXPECT_EQ("3", Text(f.be));
+    // Order type, pending type and pending price start afresh.
+    EXPECT_EQ("Instant Execution", Text(f.orderTypes));
+    EXPECT_EQ(CB_ERR, (int)SendMessageA(f.pendType, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ("0", Text(f.pendPrice));
+    EXPECT_EQ("NEWORDER~INSTANT~BUY~0.5~1.1~1.3~hello there~0~3~12~4~0", Press(f.buy));
+    CloseAndWait(dlg);
+}
+
+TEST_F(NewOrderTest, EmptiedEntriesComeBackEmptyAndPipsAsZero)
+{
+    {
+        Dialog dlg;
+        ASSERT_TRUE(dlg.Shown());
+        Form f(dlg.Dlg());
+        for (HWND h : {f.vol, f.sl, f.tp, f.trail, f.be, f.slPips})
+            ClearText(h);
+        Retype(f.tpPips, "2");
+        Retype(f.tp, "-1"); // refused value in a price field its pips disabled
+        CloseAndWait(dlg);
+    }
+    EXPECT_TRUE(IsNull(myGVolume));
+    EXPECT_TRUE(IsNull(myGTakeProfit));
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    for (HWND h : {f.vol, f.sl, f.tp, f.trail, f.be})
+        EXPECT_EQ("", Text(h));
+    EXPECT_EQ("0", Text(f.slPips));
+    EXPECT_EQ("2", Text(f.tpPips));
+    EXPECT_EQ("NEWORDER~INSTANT~BUY~~~~[NULL]~0~0~0~0~2", Press(f.buy));
+    CloseAndWait(dlg);
+}
+
+TEST_F(NewOrderTest, ClosingChecksTheVisibleEnabledFieldsInLayoutOrder)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    Retype(f.tp, "1..2"); // the take profit comes before the stop loss
+    Retype(f.sl, "-1");
+    CloseBox(dlg.Window());
+    EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
+    EXPECT_FALSE(dlg.Closed());
+    EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == f.tp; }));
+
+    Retype(f.tp, "1.2");
+    CloseBox(dlg.Window());
+    EXPECT_EQ("Number must not be less than 0.", DismissBox(PromptCaption()));
+    EXPECT_FALSE(dlg.Closed());
+    EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == f.sl; }));
+
+    // Disabled by its pips, or hidden: such fields never block closing.
+    Retype(f.slPips, "5");
+    Pick(f.orderTypes, 1);
+    Retype(f.pendPrice, "-3");
+    Pick(f.orderTypes, 0);
+    // Enter and Esc do not end the dialog.
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+        PostMessageA(f.vol, WM_KEYDOWN, key, 1);
+        PostMessageA(f.vol, WM_KEYUP, key, 0xC0000001u);
+    }
+    ClickAsync(f.play); // queued after the keys
+    EXPECT_TRUE(link.WaitCommands(1));
+    EXPECT_FALSE(dlg.Closed());
+    CloseAndWait(dlg);
+    EXPECT_TRUE(IsNull(myGStopLoss)); // the refused price is remembered as empty
+    EXPECT_EQ((std::vector<std::string>{"PAUSE"}), CommandsSettled());
+}
+
+TEST_F(NewOrderTest, CommandsTheTerminalCouldNotReadAreRefused)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    // The longest comment that fits a default BUY: 511 bytes after the "|".
+    std::string longest(472, 'c');
+    Retype(f.comment, longest);
+    std::string buy = Press(f.buy);
+    EXPECT_EQ(511u, buy.size());
+    EXPECT_EQ("NEWORDER~INSTANT~BUY~0.1~0~0~" + longest + "~0~0~0~0~0", buy);
+
+    Type(f.comment, "c"); // one byte more
+    ClickAsync(f.buy);
+    EXPECT_EQ(wire::TOO_LONG_TEXT, DismissBox(PromptCaption()));
+    Pick(f.orderTypes, 1);
+    ClickAsync(f.place);
+    EXPECT_EQ(wire::TOO_LONG_TEXT, DismissBox(PromptCaption()));
+
+    Retype(f.comment, "a|b");
+    ClickAsync(f.place);
+    EXPECT_EQ(wire::HAS_BAR_TEXT, DismissBox(PromptCaption()));
+    // A refused PLACE ORDER disables nothing.
+    Pick(f.orderTypes, 0);
+    EXPECT_TRUE(Enabled(f.buy) && Enabled(f.sell));
+    CloseAndWait(dlg);
+    EXPECT_EQ(1u, CommandsSettled().size());
+}
+
+TEST_F(NewOrderTest, LostConnectionShowsTheSendErrorAndPendingStillDisables)
+{
+    LoseConnection();
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    ClickAsync(f.buy);
+    EXPECT_EQ("Error in send!", DismissBox("Error"));
+    EXPECT_TRUE(Enabled(f.buy));
+    Pick(f.orderTypes, 1);
+    ClickAsync(f.place);
+    EXPECT_EQ("Error in send!", DismissBox("Error"));
+    Pick(f.orderTypes, 0);
+    EXPECT_FALSE(Enabled(f.buy));
+    EXPECT_FALSE(Enabled(f.sell));
+    CloseAndWait(dlg);
+}
+
+} // namespace
