@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -63,12 +65,15 @@ HWND WaitNewTop(DWORD pid, const std::string& title, const std::vector<HWND>& kn
 struct ChildSearch {
     std::string text;
     HWND found;
+    const char* cls = nullptr;
 };
 
 BOOL CALLBACK MatchChild(HWND h, LPARAM lp)
 {
     ChildSearch* s = reinterpret_cast<ChildSearch*>(lp);
-    if (TextOf(h) == s->text) {
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (s->cls ? lstrcmpiA(cls, s->cls) == 0 : TextOf(h) == s->text) {
         s->found = h;
         return FALSE;
     }
@@ -82,6 +87,16 @@ HWND ChildWithText(HWND top, const std::string& text)
     EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
+
+// The (first) speed slider inside top.
+HWND Slider(HWND top)
+{
+    ChildSearch s{"", nullptr, TRACKBAR_CLASSA};
+    EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+int SliderPos(HWND top) { return (int)SendMessageA(Slider(top), TBM_GETPOS, 0, 0); }
 
 bool Enabled(HWND h) { return IsWindowEnabled(h) != FALSE; }
 
@@ -115,6 +130,15 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
 
     HWND main = WaitNewTop(pid, "Brevane Tester Pro v1.0");
     ASSERT_TRUE(main);
+    // The main slider at 3: every dialog's own slider still opens at 10.
+    for (int i = 0; i < 7; ++i) {
+        SendMessageA(Slider(main), WM_KEYDOWN, VK_LEFT, 1);
+        SendMessageA(Slider(main), WM_KEYUP, VK_LEFT, 0xC0000001u);
+    }
+    EXPECT_EQ(3, SliderPos(main));
+    const std::string speeds = "|SPEED~9|SPEED~8|SPEED~7|SPEED~6|SPEED~5|SPEED~4|SPEED~3";
+    ASSERT_TRUE(term.WaitFor(speeds));
+
     HWND placeNew = ChildWithText(main, "Place New Order");
     ASSERT_TRUE(placeNew);
     PostMessageA(placeNew, BM_CLICK, 0, 0);
@@ -122,6 +146,7 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     ASSERT_TRUE(newOrder);
     EXPECT_FALSE(Enabled(main));
     EXPECT_TRUE(Enabled(newOrder));
+    EXPECT_EQ(10, SliderPos(newOrder));
     // Centred over the main window.
     POINT m = Centre(main), n = Centre(newOrder);
     EXPECT_LE(std::abs(m.x - n.x), 2);
@@ -132,6 +157,7 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     HWND first = WaitNewTop(pid, "Modify Order");
     ASSERT_TRUE(first);
     EXPECT_TRUE(ChildWithText(first, "111")); // its own message's ticket
+    EXPECT_EQ(10, SliderPos(first));
     EXPECT_TRUE(testkit::WaitUntil([&] { return !Enabled(newOrder); }));
     EXPECT_FALSE(Enabled(main));
     EXPECT_TRUE(Enabled(first));
@@ -166,13 +192,14 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     ASSERT_TRUE(WaitGone(newOrder));
     EXPECT_TRUE(testkit::WaitUntil([&] { return Enabled(main); }));
 
-    // Opening and closing the three windows sent nothing: the first bytes
-    // that reach the terminal are those of this press.
+    // Opening and closing the three windows sent nothing: after the speeds,
+    // the next bytes that reach the terminal are those of this press.
     HWND play = ChildWithText(main, "Play/Pause");
     ASSERT_TRUE(play);
     PostMessageA(play, BM_CLICK, 0, 0);
     ASSERT_TRUE(term.WaitFor("|PAUSE"));
-    EXPECT_EQ("|PAUSE", term.Received());
+    EXPECT_EQ(speeds + "|PAUSE", term.Received());
+    EXPECT_EQ(3, SliderPos(main));
 
     console.Kill();
 }

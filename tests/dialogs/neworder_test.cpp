@@ -501,3 +501,26 @@ TEST_F(NewOrderTest, LostConnectionShowsTheSendErrorAndPendingStillDisables)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NewOrderTest, TabMovesThroughTheLayoutInItsOrder)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
+    // The controls that take the focus in the instant view, in layout order.
+    const std::vector<HWND> order = {f.orderTypes, f.vol, f.tp, f.sl, f.comment, f.sell, f.buy,
+                                     f.be, f.trail, f.play, f.slider, f.tpPips, f.slPips, f.orderTypes};
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == order[0]; }));
+    for (size_t i = 1; i < order.size(); ++i) {
+        HWND from = Focus(dlg.Window());
+        PostMessageA(from, WM_KEYDOWN, VK_TAB, 1);
+        PostMessageA(from, WM_KEYUP, VK_TAB, 0xC0000001u);
+        EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == order[i]; }, 5000))
+            << "step " << i;
+    }
+    CloseAndWait(dlg);
+}
+
+} // namespace
