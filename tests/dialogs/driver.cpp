@@ -125,40 +125,20 @@ bool Enabled(HWND h) { return IsWindowEnabled(h) != FALSE; }
 
 bool Visible(HWND h) { return IsWindowVisible(h) != FALSE; }
 
-namespace {
-
-struct SpinSearch {
-    HWND buddy;
-    HWND found;
-};
-
-BOOL CALLBACK FindSpin(HWND h, LPARAM lp)
-{
-    SpinSearch* s = reinterpret_cast<SpinSearch*>(lp);
-    char cls[64] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    if (lstrcmpiA(cls, UPDOWN_CLASSA) == 0 && (HWND)SendMessageA(h, UDM_GETBUDDY, 0, 0) == s->buddy) {
-        s->found = h;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-} // namespace
-
+// The up-down arrows stand right after their field's edit.
 void Spin(const Ctrl& field, int direction)
 {
-    HWND edit = Edit(field);
-    SpinSearch s{edit, nullptr};
-    EnumChildWindows(GetParent(edit), FindSpin, reinterpret_cast<LPARAM>(&s));
-    if (!s.found)
+    HWND arrows = GetWindow(Edit(field), GW_HWNDNEXT);
+    char cls[64] = {};
+    GetClassNameA(arrows, cls, sizeof cls);
+    if (!arrows || lstrcmpiA(cls, UPDOWN_CLASSA) != 0)
         return;
     RECT r;
-    GetClientRect(s.found, &r);
+    GetClientRect(arrows, &r);
     int x = r.right / 2;
     int y = direction > 0 ? r.bottom / 4 : r.bottom * 3 / 4;
-    SendMessageA(s.found, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    SendMessageA(s.found, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    SendMessageA(arrows, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(arrows, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 std::string DismissBox(const std::string& caption)

@@ -119,7 +119,8 @@ void CloseBox(HWND top);
 HWND Focus(HWND top);
 bool Enabled(HWND h);
 bool Visible(HWND h);
-// A spin field's arrow: up (+1) or down (-1), as a mouse click on it.
+// A spin field's arrow: up (+1) or down (-1), as a mouse click on it
+// (nothing when the field has no arrows beside it).
 void Spin(const Ctrl& field, int direction);
 
 // A box with this text shown by this process: text read, OK pressed.
