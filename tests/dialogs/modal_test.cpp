@@ -3,7 +3,6 @@
 #include "boxdriver.h"
 #include "faketerminal.h"
 #include "process.h"
-#include "screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +21,13 @@ struct TopSearch {
     std::vector<HWND> found;
 };
 
+// The window's text as the control itself holds it (an edit's own text is
+// not its window caption when read from another process).
 std::string TextOf(HWND h)
 {
     char buf[256] = {};
-    GetWindowTextA(h, buf, sizeof buf);
+    DWORD_PTR n = 0;
+    SendMessageTimeoutA(h, WM_GETTEXT, sizeof buf, (LPARAM)buf, SMTO_ABORTIFHUNG, 5000, &n);
     return buf;
 }
 
@@ -144,14 +146,13 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     PostMessageA(placeNew, BM_CLICK, 0, 0);
     HWND newOrder = WaitNewTop(pid, "New Order");
     ASSERT_TRUE(newOrder);
-    EXPECT_FALSE(Enabled(main));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return !Enabled(main); }));
     EXPECT_TRUE(Enabled(newOrder));
     EXPECT_EQ(10, SliderPos(newOrder));
     // Centred over the main window.
     POINT m = Centre(main), n = Centre(newOrder);
     EXPECT_LE(std::abs(m.x - n.x), 2);
     EXPECT_LE(std::abs(m.y - n.y), 2);
-    testkit::SaveScreenshot(testkit::ArtifactPath("dialogs_new_order.png"), newOrder);
 
     ASSERT_TRUE(term.Send(MODDATA1));
     HWND first = WaitNewTop(pid, "Modify Order");
@@ -170,8 +171,6 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     EXPECT_FALSE(Enabled(newOrder));
     EXPECT_FALSE(Enabled(main));
     EXPECT_TRUE(Enabled(second));
-
-    testkit::SaveScreenshot(testkit::ArtifactPath("dialogs_modify_order.png"), second);
 
     // The main window goes on following the terminal behind the dialogs.
     ASSERT_TRUE(term.Send("+THEINFO~USDJPY~H4"));

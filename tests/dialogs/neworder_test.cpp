@@ -1,6 +1,6 @@
 // The new-order dialog as a trader uses it: real native controls, a fake
 // terminal recording every byte the console sends.
-#include "driver.h"
+#include "forms.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +10,8 @@ using namespace drive;
 
 namespace {
 
-// The native windows of one open dialog.
-struct Form {
-    explicit Form(NewOrder& d)
-        : vol(Edit(d.myVol)), sl(Edit(d.mySL)), tp(Edit(d.myTP)), slPips(Edit(d.intSL)), tpPips(Edit(d.intTP)),
-          comment(Edit(d.myComm)), trail(Edit(d.trailstop)), be(Edit(d.breakeven)),
-          pendPrice(Edit(d.pendOrderPrice)), orderTypes(d.orderTypes.GetHWND()),
-          pendType(d.pendOrderType.GetHWND()), buy(d.instantBuy.GetHWND()), sell(d.instantSell.GetHWND()),
-          place(d.placePendingOrder.GetHWND()), play(d.btnPlay.GetHWND()), slider(d.mySlider.GetHWND()),
-          pair(d.localPair.GetHWND()), pendLbl1(d.pendLbl1.GetHWND()), pendLbl2(d.pendLbl2.GetHWND())
-    {
-    }
-    HWND vol, sl, tp, slPips, tpPips, comment, trail, be, pendPrice;
-    HWND orderTypes, pendType, buy, sell, place, play, slider, pair, pendLbl1, pendLbl2;
-
-    std::vector<HWND> PendingControls() const { return {pendLbl1, pendType, pendLbl2, pendPrice, place}; }
-};
-
 using Dialog = WindowThread<NewOrder>;
+using Form = NewOrderForm;
 
 const char* const NOT_CONNECTED = "Must be connected to MT4 to send orders or commands!";
 const std::string DEFAULT_TAIL = "~0.1~0~0~[NULL]~0~0~0~0~0";
@@ -120,8 +104,6 @@ TEST_F(NewOrderTest, FirstOpeningShowsTheDefaultsAndSendsNothing)
     EXPECT_EQ(10, SliderPos(f.slider));
     EXPECT_EQ("Pause", Text(f.play));
     EXPECT_EQ("", Text(f.pair)); // no symbol reported yet: empty, not "N/A"
-    // The first control in layout order that takes the focus has it.
-    EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == f.orderTypes; }));
 
     CloseAndWait(dlg);
     EXPECT_TRUE(CommandsSettled().empty());
@@ -215,7 +197,7 @@ TEST_F(NewOrderTest, PendingOrderNamesItsTypeAndDisablesBuyAndSell)
     const char* words[] = {"BUYSTOP", "BUYLIMIT", "SELLSTOP", "SELLLIMIT"};
     for (int i = 0; i < 4; ++i) {
         Pick(f.pendType, i);
-        EXPECT_EQ(std::string("NEWORDER~PEND~") + words[i] + "~0.1~0~0~[NULL]~0~0~0~0~0", Press(f.place));
+        EXPECT_EQ(std::string("NEWORDER~PEND~") + words[i] + "~0.1~0~0~[NULL]~0~0~0~0~0~0", Press(f.place));
     }
     // Back to instant: BUY and SELL show, still disabled for this dialog's life.
     Pick(f.orderTypes, 0);
@@ -342,7 +324,7 @@ TEST_F(NewOrderTest, PipsFieldsSwitchTheirPricesAndNeverGoNegative)
     EXPECT_EQ("5", Fields(Press(f.buy))[11]);
 
     // No minus sign, and the spin stops at 0.
-    Retype(f.slPips, "0");
+    ClearText(f.slPips);
     Type(f.slPips, "-");
     EXPECT_EQ("0", Text(f.slPips));
     Spin(dlg.Dlg().intSL, -1);
@@ -427,13 +409,11 @@ TEST_F(NewOrderTest, ClosingChecksTheVisibleEnabledFieldsInLayoutOrder)
     CloseBox(dlg.Window());
     EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
     EXPECT_FALSE(dlg.Closed());
-    EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == f.tp; }));
 
     Retype(f.tp, "1.2");
     CloseBox(dlg.Window());
     EXPECT_EQ("Number must not be less than 0.", DismissBox(PromptCaption()));
     EXPECT_FALSE(dlg.Closed());
-    EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == f.sl; }));
 
     // Disabled by its pips, or hidden: such fields never block closing.
     Retype(f.slPips, "5");
@@ -468,18 +448,41 @@ TEST_F(NewOrderTest, CommandsTheTerminalCouldNotReadAreRefused)
     Type(f.comment, "c"); // one byte more
     ClickAsync(f.buy);
     EXPECT_EQ(wire::TOO_LONG_TEXT, DismissBox(PromptCaption()));
+    // Without a pending type, PLACE ORDER takes 4 bytes more of comment.
+    Type(f.comment, "cccc");
     Pick(f.orderTypes, 1);
     ClickAsync(f.place);
     EXPECT_EQ(wire::TOO_LONG_TEXT, DismissBox(PromptCaption()));
+    // With "Buy Stop" the longest comment is 469 bytes.
+    Pick(f.pendType, 0);
+    Retype(f.comment, std::string(469, 'c'));
+    std::string pending = Press(f.place);
+    EXPECT_EQ(511u, pending.size());
+    EXPECT_EQ("NEWORDER~PEND~BUYSTOP~0.1~0~0~" + std::string(469, 'c') + "~0~0~0~0~0~0", pending);
+    CloseAndWait(dlg);
+    EXPECT_EQ(2u, CommandsSettled().size());
+}
 
+TEST_F(NewOrderTest, ARefusedPendingOrderDisablesNothing)
+{
+    Dialog dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Form f(dlg.Dlg());
     Retype(f.comment, "a|b");
+    Pick(f.orderTypes, 1);
     ClickAsync(f.place);
     EXPECT_EQ(wire::HAS_BAR_TEXT, DismissBox(PromptCaption()));
-    // A refused PLACE ORDER disables nothing.
+    Retype(f.comment, std::string(477, 'c'));
+    ClickAsync(f.place);
+    EXPECT_EQ(wire::TOO_LONG_TEXT, DismissBox(PromptCaption()));
     Pick(f.orderTypes, 0);
     EXPECT_TRUE(Enabled(f.buy) && Enabled(f.sell));
+    // A "|" anywhere in the comment: the terminal would read two commands.
+    Retype(f.comment, "|");
+    ClickAsync(f.sell);
+    EXPECT_EQ(wire::HAS_BAR_TEXT, DismissBox(PromptCaption()));
     CloseAndWait(dlg);
-    EXPECT_EQ(1u, CommandsSettled().size());
+    EXPECT_TRUE(CommandsSettled().empty());
 }
 
 TEST_F(NewOrderTest, LostConnectionShowsTheSendErrorAndPendingStillDisables)
@@ -497,29 +500,6 @@ TEST_F(NewOrderTest, LostConnectionShowsTheSendErrorAndPendingStillDisables)
     Pick(f.orderTypes, 0);
     EXPECT_FALSE(Enabled(f.buy));
     EXPECT_FALSE(Enabled(f.sell));
-    CloseAndWait(dlg);
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(NewOrderTest, TabMovesThroughTheLayoutInItsOrder)
-{
-    Dialog dlg;
-    ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
-    // The controls that take the focus in the instant view, in layout order.
-    const std::vector<HWND> order = {f.orderTypes, f.vol, f.tp, f.sl, f.comment, f.sell, f.buy,
-                                     f.be, f.trail, f.play, f.slider, f.tpPips, f.slPips, f.orderTypes};
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == order[0]; }));
-    for (size_t i = 1; i < order.size(); ++i) {
-        HWND from = Focus(dlg.Window());
-        PostMessageA(from, WM_KEYDOWN, VK_TAB, 1);
-        PostMessageA(from, WM_KEYUP, VK_TAB, 0xC0000001u);
-        EXPECT_TRUE(testkit::WaitUntil([&] { return Focus(dlg.Window()) == order[i]; }, 5000))
-            << "step " << i;
-    }
     CloseAndWait(dlg);
 }
 

@@ -1,0 +1,146 @@
+// Where the keyboard focus goes in the order dialogs, and how they look. The
+// focus follows the active window and a screenshot shows whatever lies on
+// top, so these cases run alone (no other window may take either).
+#include "forms.h"
+
+#include "screenshot.h"
+
+#include <gtest/gtest.h>
+
+using namespace drive;
+
+namespace {
+
+bool FocusReaches(HWND top, HWND want)
+{
+    return testkit::WaitUntil([&] { return Focus(top) == want; }, 10000);
+}
+
+// A mouse click at the control's top-left corner.
+void ClickAt(HWND h)
+{
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+}
+
+class FocusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitGui();
+        ASSERT_TRUE(link.Ok());
+    }
+    TerminalLink link;
+};
+
+TEST_F(FocusTest, NewOrderStartsAtTheTypeListAndTabFollowsTheLayout)
+{
+    WindowThread<NewOrder> dlg;
+    ASSERT_TRUE(dlg.Shown());
+    NewOrderForm f(dlg.Dlg());
+    // The controls that take the focus in the instant view, in layout order.
+    const std::vector<HWND> order = {f.orderTypes, f.vol, f.tp, f.sl, f.comment, f.sell, f.buy,
+                                     f.be, f.trail, f.play, f.slider, f.tpPips, f.slPips, f.orderTypes};
+    ASSERT_TRUE(FocusReaches(dlg.Window(), order[0]));
+    for (size_t i = 1; i < order.size(); ++i) {
+        HWND from = Focus(dlg.Window());
+        PostMessageA(from, WM_KEYDOWN, VK_TAB, 1);
+        PostMessageA(from, WM_KEYUP, VK_TAB, 0xC0000001u);
+        EXPECT_TRUE(FocusReaches(dlg.Window(), order[i])) << "step " << i;
+    }
+    CloseBox(dlg.Window());
+    EXPECT_TRUE(dlg.WaitClosed());
+}
+
+TEST_F(FocusTest, NewOrderRefusingToCloseFocusesTheFirstInvalidField)
+{
+    WindowThread<NewOrder> dlg;
+    ASSERT_TRUE(dlg.Shown());
+    NewOrderForm f(dlg.Dlg());
+    Retype(f.tp, "1..2");
+    Retype(f.sl, "-1");
+    CloseBox(dlg.Window());
+    EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
+    EXPECT_TRUE(FocusReaches(dlg.Window(), f.tp));
+    Retype(f.tp, "1.2");
+    CloseBox(dlg.Window());
+    EXPECT_EQ("Number must not be less than 0.", DismissBox(PromptCaption()));
+    EXPECT_TRUE(FocusReaches(dlg.Window(), f.sl));
+    Retype(f.sl, "1");
+    CloseBox(dlg.Window());
+    EXPECT_TRUE(dlg.WaitClosed());
+}
+
+TEST_F(FocusTest, ModifyRefusingToCloseFocusesTheFirstInvalidField)
+{
+    ModValues v = Order();
+    v.modTS = "-5";
+    StoreModValues(v);
+    WindowThread<modifyDlg> dlg;
+    ASSERT_TRUE(dlg.Shown());
+    ModifyForm f(dlg.Dlg());
+    Retype(f.slPips, "-");
+    ClickAsync(f.cancel);
+    EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
+    EXPECT_TRUE(FocusReaches(dlg.Window(), f.slPips));
+    Retype(f.slPips, "3");
+    ClickAsync(f.cancel);
+    EXPECT_EQ("Number must be between 0 and 2147483647.", DismissBox(PromptCaption()));
+    EXPECT_TRUE(FocusReaches(dlg.Window(), f.trail));
+    ClearText(f.trail);
+    ClickAsync(f.cancel);
+    EXPECT_TRUE(dlg.WaitClosed());
+}
+
+TEST_F(FocusTest, ModifyReadOnlyFieldsThatTakeTheFocusByClick)
+{
+    StoreModValues(Order());
+    WindowThread<modifyDlg> dlg;
+    ASSERT_TRUE(dlg.Shown());
+    ModifyForm f(dlg.Dlg());
+    for (HWND h : {f.comment, f.ticket, f.profit}) {
+        ClickAt(h);
+        EXPECT_TRUE(FocusReaches(dlg.Window(), h));
+    }
+    // A click on a field that takes no focus leaves the focus where it was.
+    ClickAt(f.sl);
+    ASSERT_TRUE(FocusReaches(dlg.Window(), f.sl));
+    for (HWND h : {f.sym, f.price, f.lots, f.type}) {
+        ClickAt(h);
+        EXPECT_EQ(f.sl, Focus(dlg.Window()));
+    }
+    CloseBox(dlg.Window());
+    EXPECT_TRUE(dlg.WaitClosed());
+}
+
+// Saves the dialog as it is drawn now, for a person to look at.
+void Picture(HWND top, const char* name)
+{
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300); // let the window manager draw the frame (the picture only)
+    EXPECT_TRUE(testkit::SaveScreenshot(testkit::ArtifactPath(name), top));
+}
+
+TEST_F(FocusTest, PicturesOfBothDialogs)
+{
+    SetChartInfo("EURUSD", "H1");
+    {
+        WindowThread<NewOrder> dlg;
+        ASSERT_TRUE(dlg.Shown());
+        Picture(dlg.Window(), "dialogs_new_order.png");
+        NewOrderForm f(dlg.Dlg());
+        Pick(f.orderTypes, 1);
+        Pick(f.pendType, 2);
+        Picture(dlg.Window(), "dialogs_new_order_pending.png");
+        CloseBox(dlg.Window());
+        ASSERT_TRUE(dlg.WaitClosed());
+    }
+    StoreModValues(Order("Sell Stop"));
+    WindowThread<modifyDlg> dlg;
+    ASSERT_TRUE(dlg.Shown());
+    Picture(dlg.Window(), "dialogs_modify_order.png");
+    CloseBox(dlg.Window());
+    EXPECT_TRUE(dlg.WaitClosed());
+}
+
+} // namespace
