@@ -54,6 +54,28 @@ bool TerminalLink::WaitCommands(size_t n, DWORD timeoutMs) const
     return testkit::WaitUntil([&] { return Commands().size() >= n; }, timeoutMs);
 }
 
+std::vector<std::string> TerminalLink::Settled()
+{
+    sendInfo("MARK");
+    std::vector<std::string> all;
+    if (term.WaitFor("|MARK"))
+        all = Commands();
+    if (!all.empty() && all.back() == "MARK")
+        all.pop_back();
+    else
+        all.push_back("(marker missing)");
+    return all;
+}
+
+std::string TerminalLink::Press(HWND button)
+{
+    size_t before = Commands().size();
+    Click(button);
+    if (!WaitCommands(before + 1))
+        return std::string();
+    return Commands()[before];
+}
+
 void LoseConnection()
 {
     IsConnected = true;

@@ -32,6 +32,12 @@ public:
     std::vector<std::string> Commands() const;
     // Waits until n commands have arrived.
     bool WaitCommands(size_t n, DWORD timeoutMs = 30000) const;
+    // The commands received, after sending a marker of our own and waiting
+    // for it: nothing sent before this call can be missing.
+    std::vector<std::string> Settled();
+    // Presses a button whose action sends one command; returns the command
+    // (empty when none came).
+    std::string Press(HWND button);
 
 private:
     SOCKET sock_ = INVALID_SOCKET;
@@ -92,6 +98,14 @@ private:
     HWND hwnd_ = nullptr;
     std::thread thread_;
 };
+
+// Closes a window with its close box; true once its run has ended.
+template <class W>
+bool CloseAndWait(WindowThread<W>& window)
+{
+    PostMessageA(window.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return window.WaitClosed();
+}
 
 // ---- acting on native controls (all synchronous unless said otherwise)
 // The native edit of a field (for a spin field, the edit beside its arrows).

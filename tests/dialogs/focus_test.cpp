@@ -23,14 +23,7 @@ void ClickAt(HWND h)
     SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
 }
 
-class FocusTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InitGui();
-        ASSERT_TRUE(link.Ok());
-    }
-    TerminalLink link;
+class FocusTest : public DialogTest {
 };
 
 TEST_F(FocusTest, NewOrderStartsAtTheTypeListAndTabFollowsTheLayout)

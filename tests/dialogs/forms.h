@@ -1,7 +1,9 @@
 // The native windows of the two order dialogs, gathered once a dialog is
-// shown, and the sample orders the tests open them with.
+// shown, the sample order the tests open them with, and the tests' fixture.
 #pragma once
 #include "driver.h"
+
+#include <gtest/gtest.h>
 
 namespace drive {
 
@@ -56,5 +58,16 @@ inline ModValues Order(const char* type = "Buy", const char* price = "1.5", doub
     v.modDigits = pip;
     return v;
 }
+
+// A test with the console linked to a fake terminal.
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitGui();
+        ASSERT_TRUE(link.Ok());
+    }
+    TerminalLink link;
+};
 
 } // namespace drive

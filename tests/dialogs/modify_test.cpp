@@ -16,38 +16,8 @@ using Dialog = WindowThread<modifyDlg>;
 using Form = ModifyForm;
 
 
-class ModifyTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InitGui();
-        ASSERT_TRUE(link.Ok());
-    }
-    std::vector<std::string> CommandsSettled()
-    {
-        sendInfo("MARK");
-        EXPECT_TRUE(link.term.WaitFor("|MARK"));
-        std::vector<std::string> all = link.Commands();
-        if (!all.empty() && all.back() == "MARK")
-            all.pop_back();
-        return all;
-    }
-    std::string Press(HWND button)
-    {
-        size_t before = link.Commands().size();
-        Click(button);
-        EXPECT_TRUE(link.WaitCommands(before + 1));
-        std::vector<std::string> all = link.Commands();
-        return all.size() > before ? all[before] : std::string();
-    }
-    TerminalLink link;
+class ModifyTest : public DialogTest {
 };
-
-void CloseAndWait(Dialog& dlg)
-{
-    CloseBox(dlg.Window());
-    ASSERT_TRUE(dlg.WaitClosed());
-}
 
 TEST_F(ModifyTest, ShowsItsMessageAndSendsNothingOnOpening)
 {
@@ -81,8 +51,8 @@ TEST_F(ModifyTest, ShowsItsMessageAndSendsNothingOnOpening)
     EXPECT_EQ(10, (int)SendMessageA(f.slider, TBM_GETPOS, 0, 0));
     EXPECT_EQ("Pause", Text(f.play));
 
-    CloseAndWait(dlg);
-    EXPECT_TRUE(CommandsSettled().empty());
+    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_TRUE(link.Settled().empty());
 }
 
 TEST_F(ModifyTest, NumberFieldsReadTheTerminalTextsAsAtofAndAtoi)
@@ -154,7 +124,7 @@ TEST_F(ModifyTest, CaptionsAndFocusableFields)
         EXPECT_FALSE(GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP);
     Type(f.comment, "x");
     EXPECT_EQ("my order", Text(f.comment));
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 // Pips typed into a field, and the price the dialog derives from them.
@@ -195,7 +165,7 @@ TEST_F(ModifyTest, PipsGivePricesOnTheOrdersSide)
         dlg.Dlg().Break();
         ASSERT_TRUE(dlg.WaitClosed());
     }
-    EXPECT_TRUE(CommandsSettled().empty());
+    EXPECT_TRUE(link.Settled().empty());
 }
 
 TEST_F(ModifyTest, PipsLeaveThePricesOfATypeOfNeitherSide)
@@ -211,7 +181,7 @@ TEST_F(ModifyTest, PipsLeaveThePricesOfATypeOfNeitherSide)
     EXPECT_EQ("1.6", Text(f.tp));
     Retype(f.tpPips, "0"); // 0 or less: 0 whatever the type
     EXPECT_EQ("0", Text(f.tp));
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(ModifyTest, DerivedPricesShowInTheShortNumberForm)
@@ -229,7 +199,7 @@ TEST_F(ModifyTest, DerivedPricesShowInTheShortNumberForm)
     // A later pips change replaces it again.
     Type(f.slPips, "0");
     EXPECT_EQ("1.2305", Text(f.sl));
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(ModifyTest, ModifyOrderSendsTheFormTrailingStopBeforeBreakeven)
@@ -241,16 +211,16 @@ TEST_F(ModifyTest, ModifyOrderSendsTheFormTrailingStopBeforeBreakeven)
     Retype(f.trail, "15");
     Retype(f.be, "7");
     Retype(f.tp, "1.65");
-    EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", Press(f.modify));
+    EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", link.Press(f.modify));
     // Twice: twice; the dialog stays open and keeps its fields.
-    EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", Press(f.modify));
+    EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", link.Press(f.modify));
     EXPECT_FALSE(dlg.Closed());
     ClearText(f.sl);
     ClearText(f.trail);
     Retype(f.be, "0");
-    EXPECT_EQ("MODORDER~12345~~1.65~my order~~0", Press(f.modify));
-    CloseAndWait(dlg); // closing sends nothing
-    EXPECT_EQ(3u, CommandsSettled().size());
+    EXPECT_EQ("MODORDER~12345~~1.65~my order~~0", link.Press(f.modify));
+    ASSERT_TRUE(CloseAndWait(dlg)); // closing sends nothing
+    EXPECT_EQ(3u, link.Settled().size());
 }
 
 TEST_F(ModifyTest, EmptyCommentAndNegativeValuesFromTheTerminal)
@@ -263,7 +233,7 @@ TEST_F(ModifyTest, EmptyCommentAndNegativeValuesFromTheTerminal)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Dlg());
-    EXPECT_EQ("MODORDER~12345~1.4~1.6~~0~", Press(f.modify));
+    EXPECT_EQ("MODORDER~12345~1.4~1.6~~0~", link.Press(f.modify));
     dlg.Dlg().Break();
     ASSERT_TRUE(dlg.WaitClosed());
 }
@@ -292,9 +262,9 @@ TEST_F(ModifyTest, TextsTheTerminalCouldNotReadAreRefused)
         ClickAsync(f.modify);
         EXPECT_EQ(c.box, DismissBox(PromptCaption()));
         EXPECT_FALSE(dlg.Closed());
-        CloseAndWait(dlg);
+        ASSERT_TRUE(CloseAndWait(dlg));
     }
-    EXPECT_TRUE(CommandsSettled().empty());
+    EXPECT_TRUE(link.Settled().empty());
 }
 
 TEST_F(ModifyTest, NoConnectionTestTheFailedSendIsReported)
@@ -308,7 +278,7 @@ TEST_F(ModifyTest, NoConnectionTestTheFailedSendIsReported)
     ClickAsync(f.modify);
     EXPECT_EQ("Error in send!", DismissBox("Error"));
     EXPECT_FALSE(dlg.Closed());
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(ModifyTest, CancelClosesOnlyWithAcceptableFields)
@@ -338,7 +308,7 @@ TEST_F(ModifyTest, CancelClosesOnlyWithAcceptableFields)
     EXPECT_EQ("5", Text(f.trail));
     ClickAsync(f.cancel);
     EXPECT_TRUE(dlg.WaitClosed());
-    EXPECT_TRUE(CommandsSettled().empty());
+    EXPECT_TRUE(link.Settled().empty());
 }
 
 TEST_F(ModifyTest, PlaybackControlsAndTheLatestPipSize)
@@ -361,19 +331,19 @@ TEST_F(ModifyTest, PlaybackControlsAndTheLatestPipSize)
         Key(b.slider, VK_RIGHT);
         EXPECT_TRUE(link.WaitCommands(1));
         EXPECT_EQ(10, (int)SendMessageA(a.slider, TBM_GETPOS, 0, 0));
-        EXPECT_EQ("PAUSE", Press(b.play));
+        EXPECT_EQ("PAUSE", link.Press(b.play));
         EXPECT_EQ("Pause", Text(b.play));
         Retype(b.slPips, "2");
         EXPECT_EQ("3", Text(b.sl)); // 2 + 2 * 0.5
-        CloseAndWait(second);
+        ASSERT_TRUE(CloseAndWait(second));
     }
     // The first dialog converts with the latest message's pip size too.
     Retype(a.slPips, "2");
     EXPECT_EQ("0.5", Text(a.sl)); // 1.5 - 2 * 0.5
     Key(a.slider, VK_LEFT);
     EXPECT_TRUE(link.WaitCommands(3));
-    CloseAndWait(first);
-    EXPECT_EQ((std::vector<std::string>{"SPEED~11", "PAUSE", "SPEED~9"}), CommandsSettled());
+    ASSERT_TRUE(CloseAndWait(first));
+    EXPECT_EQ((std::vector<std::string>{"SPEED~11", "PAUSE", "SPEED~9"}), link.Settled());
 }
 
 } // namespace

@@ -30,42 +30,7 @@ std::vector<std::string> Fields(const std::string& command)
     return fields;
 }
 
-// Closes the dialog with its close box and waits until it is gone.
-void CloseAndWait(Dialog& dlg)
-{
-    CloseBox(dlg.Window());
-    ASSERT_TRUE(dlg.WaitClosed());
-}
-
-class NewOrderTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InitGui();
-        ASSERT_TRUE(link.Ok());
-    }
-    // Sends a marker after everything the test did, so "nothing else was
-    // sent" is checked against all bytes that could have gone out before it.
-    std::vector<std::string> CommandsSettled()
-    {
-        sendInfo("MARK");
-        EXPECT_TRUE(link.term.WaitFor("|MARK"));
-        std::vector<std::string> all = link.Commands();
-        EXPECT_FALSE(all.empty());
-        if (!all.empty() && all.back() == "MARK")
-            all.pop_back();
-        return all;
-    }
-    // Presses a button that sends one command and returns that command.
-    std::string Press(HWND button)
-    {
-        size_t before = link.Commands().size();
-        Click(button);
-        EXPECT_TRUE(link.WaitCommands(before + 1));
-        std::vector<std::string> all = link.Commands();
-        return all.size() > before ? all[before] : std::string();
-    }
-    TerminalLink link;
+class NewOrderTest : public DialogTest {
 };
 
 TEST_F(NewOrderTest, FirstOpeningShowsTheDefaultsAndSendsNothing)
@@ -105,8 +70,8 @@ TEST_F(NewOrderTest, FirstOpeningShowsTheDefaultsAndSendsNothing)
     EXPECT_EQ("Pause", Text(f.play));
     EXPECT_EQ("", Text(f.pair)); // no symbol reported yet: empty, not "N/A"
 
-    CloseAndWait(dlg);
-    EXPECT_TRUE(CommandsSettled().empty());
+    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_TRUE(link.Settled().empty());
 }
 
 TEST_F(NewOrderTest, PauseStateAndSymbolAreTakenAtOpeningOnly)
@@ -121,10 +86,10 @@ TEST_F(NewOrderTest, PauseStateAndSymbolAreTakenAtOpeningOnly)
 
     SetChartInfo("GBPJPY", "M5");
     isPaused = false;
-    EXPECT_EQ("PAUSE", Press(f.play));
+    EXPECT_EQ("PAUSE", link.Press(f.play));
     EXPECT_EQ("Play", Text(f.play));
     EXPECT_EQ("EURUSD", Text(f.pair));
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(NewOrderTest, OwnSliderSendsItsOwnSpeed)
@@ -138,7 +103,7 @@ TEST_F(NewOrderTest, OwnSliderSendsItsOwnSpeed)
     ASSERT_TRUE(link.WaitCommands(3));
     EXPECT_EQ((std::vector<std::string>{"SPEED~11", "SPEED~12", "SPEED~11"}), link.Commands());
     EXPECT_EQ(11, SliderPos(f.slider));
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(NewOrderTest, BuyAndSellWithTheFirstDefaults)
@@ -146,17 +111,17 @@ TEST_F(NewOrderTest, BuyAndSellWithTheFirstDefaults)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Dlg());
-    std::string buy = Press(f.buy);
+    std::string buy = link.Press(f.buy);
     EXPECT_EQ("NEWORDER~INSTANT~BUY" + DEFAULT_TAIL, buy);
     EXPECT_EQ(12u, Fields(buy).size());
-    EXPECT_EQ("NEWORDER~INSTANT~SELL" + DEFAULT_TAIL, Press(f.sell));
-    EXPECT_EQ(buy, Press(f.buy)); // twice: two identical commands
+    EXPECT_EQ("NEWORDER~INSTANT~SELL" + DEFAULT_TAIL, link.Press(f.sell));
+    EXPECT_EQ(buy, link.Press(f.buy)); // twice: two identical commands
     // The dialog stays open with the form as it was.
     EXPECT_FALSE(dlg.Closed());
     EXPECT_EQ("0.1", Text(f.vol));
     EXPECT_TRUE(Enabled(f.buy) && Enabled(f.sell));
-    CloseAndWait(dlg);
-    EXPECT_EQ(3u, CommandsSettled().size());
+    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_EQ(3u, link.Settled().size());
 }
 
 TEST_F(NewOrderTest, NotConnectedEveryButtonWarnsAndNothingChanges)
@@ -176,8 +141,8 @@ TEST_F(NewOrderTest, NotConnectedEveryButtonWarnsAndNothingChanges)
     Pick(f.orderTypes, 0);
     EXPECT_TRUE(Enabled(f.buy));
     EXPECT_TRUE(Enabled(f.sell));
-    CloseAndWait(dlg);
-    EXPECT_TRUE(CommandsSettled().empty());
+    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_TRUE(link.Settled().empty());
 }
 
 TEST_F(NewOrderTest, PendingOrderNamesItsTypeAndDisablesBuyAndSell)
@@ -187,7 +152,7 @@ TEST_F(NewOrderTest, PendingOrderNamesItsTypeAndDisablesBuyAndSell)
     Form f(dlg.Dlg());
     Pick(f.orderTypes, 1);
     // No type chosen yet: an empty field 2.
-    std::string none = Press(f.place);
+    std::string none = link.Press(f.place);
     EXPECT_EQ("NEWORDER~PEND~~0.1~0~0~[NULL]~0~0~0~0~0~0", none);
     EXPECT_EQ(13u, Fields(none).size());
     EXPECT_FALSE(Enabled(f.buy));
@@ -197,21 +162,21 @@ TEST_F(NewOrderTest, PendingOrderNamesItsTypeAndDisablesBuyAndSell)
     const char* words[] = {"BUYSTOP", "BUYLIMIT", "SELLSTOP", "SELLLIMIT"};
     for (int i = 0; i < 4; ++i) {
         Pick(f.pendType, i);
-        EXPECT_EQ(std::string("NEWORDER~PEND~") + words[i] + "~0.1~0~0~[NULL]~0~0~0~0~0~0", Press(f.place));
+        EXPECT_EQ(std::string("NEWORDER~PEND~") + words[i] + "~0.1~0~0~[NULL]~0~0~0~0~0~0", link.Press(f.place));
     }
     // Back to instant: BUY and SELL show, still disabled for this dialog's life.
     Pick(f.orderTypes, 0);
     EXPECT_TRUE(Visible(f.buy) && Visible(f.sell));
     EXPECT_FALSE(Enabled(f.buy));
     EXPECT_FALSE(Enabled(f.sell));
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 
     // The next dialog starts with them enabled.
     Dialog again;
     ASSERT_TRUE(again.Shown());
     Form g(again.Dlg());
     EXPECT_TRUE(Enabled(g.buy) && Enabled(g.sell));
-    CloseAndWait(again);
+    ASSERT_TRUE(CloseAndWait(again));
 }
 
 TEST_F(NewOrderTest, InstantAndPendingViewsSwitch)
@@ -228,8 +193,8 @@ TEST_F(NewOrderTest, InstantAndPendingViewsSwitch)
     EXPECT_TRUE(Visible(f.buy) && Visible(f.sell));
     for (HWND p : f.PendingControls())
         EXPECT_FALSE(Visible(p));
-    CloseAndWait(dlg);
-    EXPECT_TRUE(CommandsSettled().empty()); // the form's reactions send nothing
+    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_TRUE(link.Settled().empty()); // the form's reactions send nothing
 }
 
 // One entry of the form, and what the BUY (or PLACE ORDER) command carries.
@@ -277,10 +242,10 @@ TEST_F(NewOrderTest, EachEntryGoesOutInItsFieldAndForm)
         std::string before = Text(field);
         Retype(field, c.typed);
         Pick(f.orderTypes, c.pending ? 1 : 0);
-        EXPECT_EQ(c.command, Press(c.pending ? f.place : f.buy));
+        EXPECT_EQ(c.command, link.Press(c.pending ? f.place : f.buy));
         Retype(field, before);
     }
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(NewOrderTest, StopLossPipsDisableThePriceThatStillGoesOut)
@@ -292,11 +257,11 @@ TEST_F(NewOrderTest, StopLossPipsDisableThePriceThatStillGoesOut)
     Retype(f.slPips, "5");
     EXPECT_FALSE(Enabled(f.sl));
     EXPECT_EQ("1.2345", Text(f.sl));
-    std::vector<std::string> buy = Fields(Press(f.buy));
+    std::vector<std::string> buy = Fields(link.Press(f.buy));
     ASSERT_EQ(12u, buy.size());
     EXPECT_EQ("1.2345", buy[4]);
     EXPECT_EQ("5", buy[10]);
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(NewOrderTest, PipsFieldsSwitchTheirPricesAndNeverGoNegative)
@@ -321,7 +286,7 @@ TEST_F(NewOrderTest, PipsFieldsSwitchTheirPricesAndNeverGoNegative)
     // Typing goes on after that 0.
     Type(f.tpPips, "5");
     EXPECT_FALSE(Enabled(f.tp));
-    EXPECT_EQ("5", Fields(Press(f.buy))[11]);
+    EXPECT_EQ("5", Fields(link.Press(f.buy))[11]);
 
     // No minus sign, and the spin stops at 0.
     ClearText(f.slPips);
@@ -332,7 +297,7 @@ TEST_F(NewOrderTest, PipsFieldsSwitchTheirPricesAndNeverGoNegative)
     Spin(dlg.Dlg().intSL, +1);
     EXPECT_EQ("1", Text(f.slPips));
     EXPECT_FALSE(Enabled(f.sl)); // a spin step is a change like typing
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(NewOrderTest, ReopeningRestoresTheRememberedEntries)
@@ -351,7 +316,7 @@ TEST_F(NewOrderTest, ReopeningRestoresTheRememberedEntries)
         Pick(f.orderTypes, 1);
         Pick(f.pendType, 2);
         Retype(f.pendPrice, "1.5");
-        CloseAndWait(dlg); // nothing placed
+        ASSERT_TRUE(CloseAndWait(dlg)); // nothing placed
     }
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
@@ -370,8 +335,8 @@ TEST_F(NewOrderTest, ReopeningRestoresTheRememberedEntries)
     EXPECT_EQ("Instant Execution", Text(f.orderTypes));
     EXPECT_EQ(CB_ERR, (int)SendMessageA(f.pendType, CB_GETCURSEL, 0, 0));
     EXPECT_EQ("0", Text(f.pendPrice));
-    EXPECT_EQ("NEWORDER~INSTANT~BUY~0.5~1.1~1.3~hello there~0~3~12~4~0", Press(f.buy));
-    CloseAndWait(dlg);
+    EXPECT_EQ("NEWORDER~INSTANT~BUY~0.5~1.1~1.3~hello there~0~3~12~4~0", link.Press(f.buy));
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(NewOrderTest, EmptiedEntriesComeBackEmptyAndPipsAsZero)
@@ -384,7 +349,7 @@ TEST_F(NewOrderTest, EmptiedEntriesComeBackEmptyAndPipsAsZero)
             ClearText(h);
         Retype(f.tpPips, "2");
         Retype(f.tp, "-1"); // refused value in a price field its pips disabled
-        CloseAndWait(dlg);
+        ASSERT_TRUE(CloseAndWait(dlg));
     }
     EXPECT_TRUE(IsNull(myGVolume));
     EXPECT_TRUE(IsNull(myGTakeProfit));
@@ -395,8 +360,8 @@ TEST_F(NewOrderTest, EmptiedEntriesComeBackEmptyAndPipsAsZero)
         EXPECT_EQ("", Text(h));
     EXPECT_EQ("0", Text(f.slPips));
     EXPECT_EQ("2", Text(f.tpPips));
-    EXPECT_EQ("NEWORDER~INSTANT~BUY~~~~[NULL]~0~0~0~0~2", Press(f.buy));
-    CloseAndWait(dlg);
+    EXPECT_EQ("NEWORDER~INSTANT~BUY~~~~[NULL]~0~0~0~0~2", link.Press(f.buy));
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 TEST_F(NewOrderTest, ClosingChecksTheVisibleEnabledFieldsInLayoutOrder)
@@ -428,9 +393,9 @@ TEST_F(NewOrderTest, ClosingChecksTheVisibleEnabledFieldsInLayoutOrder)
     ClickAsync(f.play); // queued after the keys
     EXPECT_TRUE(link.WaitCommands(1));
     EXPECT_FALSE(dlg.Closed());
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
     EXPECT_TRUE(IsNull(myGStopLoss)); // the refused price is remembered as empty
-    EXPECT_EQ((std::vector<std::string>{"PAUSE"}), CommandsSettled());
+    EXPECT_EQ((std::vector<std::string>{"PAUSE"}), link.Settled());
 }
 
 TEST_F(NewOrderTest, CommandsTheTerminalCouldNotReadAreRefused)
@@ -441,7 +406,7 @@ TEST_F(NewOrderTest, CommandsTheTerminalCouldNotReadAreRefused)
     // The longest comment that fits a default BUY: 511 bytes after the "|".
     std::string longest(472, 'c');
     Retype(f.comment, longest);
-    std::string buy = Press(f.buy);
+    std::string buy = link.Press(f.buy);
     EXPECT_EQ(511u, buy.size());
     EXPECT_EQ("NEWORDER~INSTANT~BUY~0.1~0~0~" + longest + "~0~0~0~0~0", buy);
 
@@ -456,11 +421,11 @@ TEST_F(NewOrderTest, CommandsTheTerminalCouldNotReadAreRefused)
     // With "Buy Stop" the longest comment is 469 bytes.
     Pick(f.pendType, 0);
     Retype(f.comment, std::string(469, 'c'));
-    std::string pending = Press(f.place);
+    std::string pending = link.Press(f.place);
     EXPECT_EQ(511u, pending.size());
     EXPECT_EQ("NEWORDER~PEND~BUYSTOP~0.1~0~0~" + std::string(469, 'c') + "~0~0~0~0~0~0", pending);
-    CloseAndWait(dlg);
-    EXPECT_EQ(2u, CommandsSettled().size());
+    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_EQ(2u, link.Settled().size());
 }
 
 TEST_F(NewOrderTest, ARefusedPendingOrderDisablesNothing)
@@ -481,8 +446,8 @@ TEST_F(NewOrderTest, ARefusedPendingOrderDisablesNothing)
     Retype(f.comment, "|");
     ClickAsync(f.sell);
     EXPECT_EQ(wire::HAS_BAR_TEXT, DismissBox(PromptCaption()));
-    CloseAndWait(dlg);
-    EXPECT_TRUE(CommandsSettled().empty());
+    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_TRUE(link.Settled().empty());
 }
 
 TEST_F(NewOrderTest, LostConnectionShowsTheSendErrorAndPendingStillDisables)
@@ -500,7 +465,7 @@ TEST_F(NewOrderTest, LostConnectionShowsTheSendErrorAndPendingStillDisables)
     Pick(f.orderTypes, 0);
     EXPECT_FALSE(Enabled(f.buy));
     EXPECT_FALSE(Enabled(f.sell));
-    CloseAndWait(dlg);
+    ASSERT_TRUE(CloseAndWait(dlg));
 }
 
 } // namespace
