@@ -149,6 +149,11 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     EXPECT_TRUE(testkit::WaitUntil([&] { return !Enabled(main); }));
     EXPECT_TRUE(Enabled(newOrder));
     EXPECT_EQ(10, SliderPos(newOrder));
+    // Its own slider sends its own value; the main one stays where it was.
+    SendMessageA(Slider(newOrder), WM_KEYDOWN, VK_RIGHT, 1);
+    SendMessageA(Slider(newOrder), WM_KEYUP, VK_RIGHT, 0xC0000001u);
+    ASSERT_TRUE(term.WaitFor(speeds + "|SPEED~11"));
+    EXPECT_EQ(3, SliderPos(main));
     // Centred over the main window.
     POINT m = Centre(main), n = Centre(newOrder);
     EXPECT_LE(std::abs(m.x - n.x), 2);
@@ -197,7 +202,7 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     ASSERT_TRUE(play);
     PostMessageA(play, BM_CLICK, 0, 0);
     ASSERT_TRUE(term.WaitFor("|PAUSE"));
-    EXPECT_EQ(speeds + "|PAUSE", term.Received());
+    EXPECT_EQ(speeds + "|SPEED~11|PAUSE", term.Received());
     EXPECT_EQ(3, SliderPos(main));
 
     console.Kill();
