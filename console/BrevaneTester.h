@@ -71,6 +71,38 @@ bool sendCommand(const String& text);
 // the nearest end of that range.
 int ReadPort(const char* text);
 
+// ---- Order dialogs ---------------------------------------------------------
+// The new-order dialog: its form's values outlive it in the myG* entries.
+class NewOrder : public WithNewOrder<TopWindow> {
+public:
+    typedef NewOrder CLASSNAME;
+    NewOrder();
+    ~NewOrder();
+
+    virtual void SelectOrderType();
+    virtual void PendPlace();
+    virtual void InstBuyPlace();
+    virtual void InstSellPlace();
+    virtual void sliderSet();
+    virtual void pauseAction();
+    virtual void changeVal();
+};
+
+// One modify-order dialog per "MODDATA"; it remembers nothing.
+class modifyDlg : public WithmodifyDlg<TopWindow> {
+public:
+    typedef modifyDlg CLASSNAME;
+    modifyDlg();
+
+    virtual void sendModInfo();
+    virtual void sliderSet();
+    virtual void pauseAction();
+    virtual void breakeven();
+    virtual void closeModPlace();
+    virtual void setMySL();
+    virtual void setMyTP();
+};
+
 // ---- Main window -----------------------------------------------------------
 class BrevaneTester : public WithBrevaneTesterLayout<TopWindow> {
     WithclosedTab<ParentCtrl> myCloseLayout;
