@@ -1,0 +1,101 @@
+// The order dialogs end to end: a new instant and a new pending order typed
+// into the console's new-order dialog, and a modification that goes from the
+// console's request through the terminal's data to the modify dialog and
+// back to the terminal.
+#include "systemtest.h"
+
+#include "boxdriver.h"
+
+using namespace e2e;
+
+TEST_F(System, NewInstantAndPendingOrdersFromTheDialog)
+{
+    Launch();
+    LiveSystem& s = S();
+    Click(s.newOrder);
+    HWND dlg = WaitTopWindow(s.console, "New Order");
+    ASSERT_TRUE(dlg);
+    EXPECT_TRUE(Eventually([&] { return !Enabled(s.main); }));  // app-modal
+
+    HWND volume = FieldRightOf(dlg, "Volume:");
+    HWND slPips = FieldRightOf(dlg, "Stop Loss", 1);
+    ASSERT_TRUE(volume && slPips);
+    Retype(volume, "0.3");
+    Retype(slPips, "20");
+    const std::vector<HWND> buy = Controls(dlg, "Button", "BUY");
+    ASSERT_EQ(buy.size(), 1u);
+    int from = s.LogSize();
+    Click(buy[0]);
+    ASSERT_GE(s.Logged("RECV", "|NEWORDER~INSTANT~BUY~0.3~0~0~[NULL]~0~0~0~20~0", from), 0) << s.sim.log.Dump();
+    ASSERT_TRUE(s.WaitRows(s.open, 1));
+    EXPECT_EQ(Key(s.open.Rows()[0]), (Row{"1", "Buy", "0.30", "1.10015", "1.09815", "0.00000", "-4.50"}));
+
+    // Pending: the form switches, a type and a price, PLACE ORDER.
+    const std::vector<HWND> combos = Controls(dlg, "ComboBox", "", true);
+    ASSERT_FALSE(combos.empty());
+    ASSERT_TRUE(Pick(combos[0], "Pending Order"));
+    std::vector<HWND> place;
+    ASSERT_TRUE(Eventually([&] { return (place = Controls(dlg, "Button", "PLACE ORDER", true)).size() == 1; }));
+    const std::vector<HWND> pendCombos = Controls(dlg, "ComboBox", "", true);
+    ASSERT_EQ(pendCombos.size(), 2u);
+    ASSERT_TRUE(Pick(pendCombos[1], "Buy Limit"));
+    HWND price = FieldRightOf(dlg, "At Price:");
+    ASSERT_TRUE(price);
+    Retype(price, "1.095");
+    from = s.LogSize();
+    Click(place[0]);
+    ASSERT_GE(s.Logged("RECV", "|NEWORDER~PEND~BUYLIMIT~0.3~0~0~[NULL]~0~0~1.095~20~0", from), 0)
+        << s.sim.log.Dump();
+    ASSERT_TRUE(s.WaitRows(s.pend, 1));
+    EXPECT_EQ(Key(s.pend.Rows()[0]), (Row{"2", "Buy Limit", "0.30", "1.09500", "1.09300", "0.00000", "0.00"}));
+    EXPECT_EQ(s.open.Rows().size(), 1u);  // the refresh sent the open order again
+
+    // A price on the wrong side: the terminal refuses with a message.
+    ASSERT_TRUE(Pick(pendCombos[1], "Buy Stop"));
+    from = s.LogSize();
+    Click(place[0]);
+    const testkit::Box box = testkit::DismissBox("Response", s.console);
+    ASSERT_TRUE(box.found()) << s.sim.log.Dump();
+    EXPECT_EQ(box.text, "Order refused: Invalid price for Buy Stop: 1.09500 must be above 1.10015");
+    EXPECT_GE(s.Logged("RECV", "OMOK", from), 0);
+
+    CloseBox(dlg);
+    EXPECT_TRUE(WaitTopWindowGone(s.console, "New Order"));
+    EXPECT_TRUE(Eventually([&] { return Enabled(s.main); }));
+}
+
+
+TEST_F(System, ModifyGoesThroughTheTerminalsData)
+{
+    Launch({kInstantBuy});
+    LiveSystem& s = S();
+    ASSERT_TRUE(s.WaitRows(s.open, 1));
+    int from = s.LogSize();
+    Click(s.open.modify);
+    ASSERT_GE(s.Logged("RECV", "|MODREQUEST~1", from), 0) << s.sim.log.Dump();
+    ASSERT_GE(s.Logged("SEND", "+MODDATA~EURUSD~1.10015~0.10~Buy~0.00000~0~0.00000~0~[NULL]~0~0~1~-1.50~0.0001", from),
+              0);
+    HWND dlg = WaitTopWindow(s.console, "Modify Order");
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(TextOf(FieldRightOf(dlg, "Symbol")), "EURUSD");
+    EXPECT_EQ(TextOf(FieldRightOf(dlg, "Order Ticket")), "1");
+
+    HWND sl = FieldRightOf(dlg, "Stop Loss");
+    HWND tp = FieldRightOf(dlg, "Take Profit");
+    ASSERT_TRUE(sl && tp);
+    Retype(sl, "1.099");
+    Retype(tp, "1.103");
+    const std::vector<HWND> apply = Controls(dlg, "Button", "Modify Order");
+    ASSERT_EQ(apply.size(), 1u);
+    from = s.LogSize();
+    Click(apply[0]);
+    ASSERT_GE(s.Logged("RECV", "|MODORDER~1~1.099~1.103~[NULL]~0~0", from), 0) << s.sim.log.Dump();
+    EXPECT_GE(s.Logged("NOTE", "#1 modified", from), 0);
+    ASSERT_TRUE(Eventually([&] {
+        const auto rows = s.open.Rows();
+        return rows.size() == 1 && rows[0][5] == "1.09900" && rows[0][6] == "1.10300";
+    })) << s.sim.log.Dump();
+    CloseBox(dlg);
+    EXPECT_TRUE(WaitTopWindowGone(s.console, "Modify Order"));
+}
+
