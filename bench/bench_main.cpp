@@ -7,7 +7,7 @@
 #include "loadsoak.h"
 #include "loopback.h"
 #include "procstat.h"
-#include "process.h"
+#include "programs.h"
 #include "stats.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "boxdriver.h"
 #include "procstat.h"
-#include "process.h"
+#include "programs.h"
 #include "trader.h"
 
 #include <commctrl.h>

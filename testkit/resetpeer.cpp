@@ -1,7 +1,7 @@
 #include "resetpeer.h"
 
 #include "boxdriver.h"
-#include "process.h"
+#include "programs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #pragma once
 #include "boxdriver.h"
 #include "faketerminal.h"
-#include "process.h"
+#include "programs.h"
 
 #include <string>
 

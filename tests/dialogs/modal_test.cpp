@@ -2,7 +2,7 @@
 // the new-order dialog and two modify-order dialogs, each app-modal.
 #include "boxdriver.h"
 #include "faketerminal.h"
-#include "process.h"
+#include "programs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "termlog.h"
 
-#include "process.h"
+#include "programs.h"
 
 #include <string>
 

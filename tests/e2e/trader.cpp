@@ -228,17 +228,15 @@ void Retype(HWND edit, const std::string& text)
 
 bool Pick(HWND combo, const std::string& entry)
 {
+    // The system copies a combo box's item texts between processes itself
+    // (as it does window texts), so a local buffer receives them.
     const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    RemoteBuffer text(combo, 1024);
-    if (!text.Ok())
-        return false;
     for (int i = 0; i < count; ++i) {
         const LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, i, 0);
         if (len < 0 || len >= 1024)
             continue;
         char buf[1024] = "";
-        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.At()));
-        text.Read(0, buf, size_t(len) + 1);
+        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf));
         if (entry != buf)
             continue;
         SendMessageA(combo, CB_SETCURSEL, i, 0);

@@ -77,8 +77,9 @@ TEST(Protocol, NumberFields)
     for (const Case& c : reals) {
         double v = -7;
         EXPECT_EQ(ReadReal(c.text, v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     int i = -7;
     EXPECT_TRUE(ReadInt("15", i));

@@ -4,7 +4,7 @@
 #include "chunks.h"
 #include "expertrun.h" // ListCount
 #include "liveconsole.h"
-#include "process.h"
+#include "programs.h"
 #include "trader.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "boxdriver.h"
 #include "faketerminal.h"
-#include "process.h"
+#include "programs.h"
 #include "resetpeer.h"
 
 #include <gtest/gtest.h>
