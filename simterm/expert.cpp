@@ -396,7 +396,7 @@ void Expert::ShowHud() const
     char line[256] = "simterm";
     if (hud_)
         std::snprintf(line, sizeof line, "simterm  %s %s  bid %s ask %s  open %d  pending %d  closed %d",
-                      market_.TimeText().c_str(), market_.Spec().symbol.c_str(),
+                      market_.TimeText().c_str(), market_.Settings().symbol.c_str(),
                       market_.PriceText(market_.Bid()).c_str(), market_.PriceText(market_.Ask()).c_str(),
                       book_.MarketCount(), int(book_.Live().size()) - book_.MarketCount(),
                       int(book_.History().size()));

@@ -38,10 +38,10 @@ const int64_t kStartSecond = 8 * 3600;  // 08:00
 
 } // namespace
 
-Market::Market(const MarketSpec& spec)
-    : spec_(spec), bid_(0), seconds_(0), state_(Mix(spec.seed))
+Market::Market(const MarketSettings& settings)
+    : settings_(settings), bid_(0), seconds_(0), state_(Mix(settings.seed))
 {
-    bid_ = Round(spec_.startBid);
+    bid_ = Round(settings_.startBid);
 }
 
 uint32_t Market::NextRandom()
@@ -55,14 +55,14 @@ uint32_t Market::NextRandom()
 
 void Market::Step()
 {
-    seconds_ += spec_.secondsPerTick;
-    if (spec_.stepPips <= 0)
+    seconds_ += settings_.secondsPerTick;
+    if (settings_.stepPips <= 0)
         return;
     const double unit = (int(NextRandom() % 2001) - 1000) / 1000.0;
-    double bid = Round(bid_ + unit * spec_.stepPips * spec_.pip);
+    double bid = Round(bid_ + unit * settings_.stepPips * settings_.pip);
     // A price never walks down to nothing: it turns back at ten pips.
-    if (bid < 10 * spec_.pip)
-        bid = Round(bid_ + std::fabs(unit) * spec_.stepPips * spec_.pip);
+    if (bid < 10 * settings_.pip)
+        bid = Round(bid_ + std::fabs(unit) * settings_.stepPips * settings_.pip);
     bid_ = bid;
 }
 
@@ -73,14 +73,14 @@ void Market::SetBid(double bid)
 
 double Market::Round(double price) const
 {
-    const double scale = std::pow(10.0, spec_.digits);
+    const double scale = std::pow(10.0, settings_.digits);
     return std::floor(price * scale + 0.5) / scale;
 }
 
 std::string Market::PriceText(double price) const
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", spec_.digits, Round(price));
+    std::snprintf(buf, sizeof buf, "%.*f", settings_.digits, Round(price));
     return buf;
 }
 

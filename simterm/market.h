@@ -7,7 +7,7 @@
 
 namespace simterm {
 
-struct MarketSpec {
+struct MarketSettings {
     std::string symbol = "EURUSD";
     std::string period = "M15";
     double startBid = 1.10000;
@@ -21,12 +21,12 @@ struct MarketSpec {
 
 class Market {
 public:
-    explicit Market(const MarketSpec& spec = MarketSpec());
+    explicit Market(const MarketSettings& settings = MarketSettings());
 
-    const MarketSpec& Spec() const { return spec_; }
+    const MarketSettings& Settings() const { return settings_; }
     double Bid() const { return bid_; }
-    double Ask() const { return Round(bid_ + spec_.spreadPips * spec_.pip); }
-    double Pip() const { return spec_.pip; }
+    double Ask() const { return Round(bid_ + settings_.spreadPips * settings_.pip); }
+    double Pip() const { return settings_.pip; }
 
     // One tick: the clock moves on and the bid makes one random step.
     void Step();
@@ -44,7 +44,7 @@ public:
 private:
     uint32_t NextRandom();
 
-    MarketSpec spec_;
+    MarketSettings settings_;
     double bid_;
     int64_t seconds_;   // since 2024.01.02 08:00
     uint32_t state_;

@@ -19,7 +19,7 @@ struct Options {
     int speed = 10;            // 1 (slowest) to 20 (fastest), as the console's slider
     int refreshTicks = 10;     // resend the orders every n ticks (0: only on changes)
     bool hud = true;
-    MarketSpec market;
+    MarketSettings market;
 };
 
 // Reads argv; false with a message in *error for an unknown option or a

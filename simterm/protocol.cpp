@@ -241,7 +241,7 @@ std::string Lots(double lots)
 
 std::string MsgTheInfo(const Market& market)
 {
-    return Message({"THEINFO", market.Spec().symbol, market.Spec().period});
+    return Message({"THEINFO", market.Settings().symbol, market.Settings().period});
 }
 
 std::string MsgOrder(const OrderBook& book, const Market& m, const Order& o)
@@ -262,7 +262,7 @@ std::string MsgModData(const OrderBook& book, const Market& m, const Order& o)
 {
     char pip[32];
     std::snprintf(pip, sizeof pip, "%.10g", m.Pip());
-    return Message({"MODDATA", m.Spec().symbol, m.PriceText(o.price), Lots(o.lots), TypeText(o.type),
+    return Message({"MODDATA", m.Settings().symbol, m.PriceText(o.price), Lots(o.lots), TypeText(o.type),
                     m.PriceText(o.sl), std::to_string(book.PipsFrom(o, o.sl)), m.PriceText(o.tp),
                     std::to_string(book.PipsFrom(o, o.tp)), o.comment.empty() ? "[NULL]" : o.comment,
                     std::to_string(o.trailPips), std::to_string(o.breakevenPips), std::to_string(o.ticket),

@@ -11,9 +11,9 @@ using namespace simterm;
 namespace {
 
 // EURUSD at 1.10000 / 1.10015 (1.5 pips spread), frozen unless moved.
-MarketSpec Frozen()
+MarketSettings Frozen()
 {
-    MarketSpec s;
+    MarketSettings s;
     s.stepPips = 0;
     return s;
 }

@@ -27,9 +27,9 @@ Fields ConsoleFields(const std::string& message)
     return out;
 }
 
-MarketSpec Frozen()
+MarketSettings Frozen()
 {
-    MarketSpec s;
+    MarketSettings s;
     s.stepPips = 0;
     return s;
 }

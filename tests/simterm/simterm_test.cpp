@@ -9,11 +9,11 @@ using namespace simterm;
 
 TEST(Market, SameSeedSamePrices)
 {
-    MarketSpec spec;
-    spec.seed = 42;
-    Market a(spec), b(spec);
-    spec.seed = 43;
-    Market c(spec);
+    MarketSettings settings;
+    settings.seed = 42;
+    Market a(settings), b(settings);
+    settings.seed = 43;
+    Market c(settings);
     bool differs = false;
     double lo = a.Bid(), hi = a.Bid();
     for (int i = 0; i < 500; ++i) {
@@ -23,21 +23,21 @@ TEST(Market, SameSeedSamePrices)
         c.Step();
         EXPECT_EQ(a.Bid(), b.Bid());
         differs |= a.Bid() != c.Bid();
-        EXPECT_LE(std::abs(a.Bid() - before), 2 * spec.pip + 1e-9);  // one step at most 2 pips
+        EXPECT_LE(std::abs(a.Bid() - before), 2 * settings.pip + 1e-9);  // one step at most 2 pips
         EXPECT_DOUBLE_EQ(a.Bid(), a.Round(a.Bid()));
         lo = std::min(lo, a.Bid());
         hi = std::max(hi, a.Bid());
     }
     EXPECT_TRUE(differs);
-    EXPECT_GT(hi - lo, 5 * spec.pip);  // it does walk
-    EXPECT_NEAR(a.Ask() - a.Bid(), 1.5 * spec.pip, 1e-9);
+    EXPECT_GT(hi - lo, 5 * settings.pip);  // it does walk
+    EXPECT_NEAR(a.Ask() - a.Bid(), 1.5 * settings.pip, 1e-9);
 }
 
 TEST(Market, FrozenPriceAndClock)
 {
-    MarketSpec spec;
-    spec.stepPips = 0;
-    Market m(spec);
+    MarketSettings settings;
+    settings.stepPips = 0;
+    Market m(settings);
     EXPECT_EQ(m.TimeText(), "2024.01.02 08:00");
     for (int i = 0; i < 16 * 60 + 5; ++i)
         m.Step();
