@@ -54,7 +54,7 @@ bool CursorTicket(ArrayCtrl& list, String& ticket)
 void BrevaneTester::closeOrderOn(ArrayCtrl& list)
 {
     if (!IsConnected) {
-        Exclamation("Must be connected to MT4 to send orders or commands!");
+        Exclamation(wire::NOT_CONNECTED_TEXT);
         return;
     }
     String ticket;

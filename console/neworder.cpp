@@ -27,7 +27,7 @@ bool ConnectedOrWarn()
 {
     if (IsConnected)
         return true;
-    Exclamation("Must be connected to MT4 to send orders or commands!");
+    Exclamation(wire::NOT_CONNECTED_TEXT);
     return false;
 }
 

@@ -81,6 +81,7 @@ const char* const BUY = "BUY";
 const char* const SELL = "SELL";
 
 const char* const TOO_LONG_TEXT = "Command too long to send (over 511 characters).";
+const char* const NOT_CONNECTED_TEXT = "Must be connected to MT4 to send orders or commands!";
 const char* const HAS_BAR_TEXT =
     "The text holds a \"|\", which would split the command in two at the terminal. Nothing was sent.";
 

@@ -110,5 +110,7 @@ const char* CommandRefusal(const String& command);
 
 extern const char* const TOO_LONG_TEXT;
 extern const char* const HAS_BAR_TEXT;
+// The prompt for a command given before the connection was made.
+extern const char* const NOT_CONNECTED_TEXT;
 
 } // namespace wire
