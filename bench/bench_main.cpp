@@ -1,8 +1,10 @@
 // The benchmark command: runs the real BrevaneTester.exe through the real
 // Ostrel.dll, as the expert advisor, and prints one table of figures, each
 // beside its baseline measured in the same run.
-//   brevane_bench [--runs R] [--memory REFRESHES] [--launches CALLS] [--quick]
-// --quick cuts every count (a smoke run of the command itself).
+//   brevane_bench [--runs R] [--memory REFRESHES] [--launches CALLS] [--load PER_THREAD]
+//                 [--only FIGURES] [--quick]
+// --quick cuts every count (a smoke run of the command itself); --only 5,7
+// runs those figures alone (1 to 3 come from the same runs).
 #include "expertrun.h"
 #include "loadsoak.h"
 #include "loopback.h"
@@ -26,7 +28,10 @@ struct Options {
     int runs = 5;
     bool quick = false;
     int memoryRefreshes = 10000;
+    int loadPerThread = 10000;
     int launches = 1000;
+    std::string only; // figure numbers to run ("5,7"); empty for all
+    bool Wants(char figure) const { return only.empty() || only.find(figure) != std::string::npos; }
 };
 
 std::string Fixed(double v, int digits = 3)
@@ -286,15 +291,19 @@ int main(int argc, char** argv)
 {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--quick")) o.quick = true, o.runs = 2, o.memoryRefreshes = 300, o.launches = 50;
+        if (!std::strcmp(argv[i], "--quick")) o.quick = true, o.runs = 2, o.memoryRefreshes = 300, o.launches = 50,
+                                                    o.loadPerThread = 500;
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) o.runs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--memory") && i + 1 < argc) o.memoryRefreshes = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--launches") && i + 1 < argc) o.launches = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--load") && i + 1 < argc) o.loadPerThread = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) o.only = argv[++i];
     }
     std::vector<Row> rows;
     std::vector<RunFigures> runs;
     std::string why;
-    for (int r = 0; r < o.runs; ++r) {
+    const bool ran = o.Wants('1') || o.Wants('2') || o.Wants('3');
+    for (int r = 0; ran && r < o.runs; ++r) {
         RunFigures f;
         if (!OneRun(o, r + 1, f, why)) {
             std::fprintf(stderr, "run %d: %s\n", r + 1, why.c_str());
@@ -304,53 +313,58 @@ int main(int argc, char** argv)
                      f.rtMedian * 1e3, f.loopMedian * 1e3, f.refresh[1000] * 1e3, f.idleConsole);
         runs.push_back(f);
     }
-    double rtMed = MedianOf(runs, [](const RunFigures& f) { return f.rtMedian; });
-    double rtP99 = MedianOf(runs, [](const RunFigures& f) { return f.rtP99; });
-    double lpMed = MedianOf(runs, [](const RunFigures& f) { return f.loopMedian; });
-    double lpP99 = MedianOf(runs, [](const RunFigures& f) { return f.loopP99; });
-    std::string n = std::to_string(o.runs);
-    rows.push_back({"1 round trip UPD->UPDOK, median (ms)", Fixed(rtMed * 1e3), "loopback " + Fixed(lpMed * 1e3),
-                    "ratio <= 2", Met(rtMed <= 2 * lpMed) + " (" + Fixed(rtMed / lpMed, 2) + ")"});
-    rows.push_back({"1 round trip UPD->UPDOK, p99 (ms)", Fixed(rtP99 * 1e3), "loopback " + Fixed(lpP99 * 1e3),
-                    "ratio <= 2", Met(rtP99 <= 2 * lpP99) + " (" + Fixed(rtP99 / lpP99, 2) + ")"});
-    for (int count : {10, 100, 1000}) {
-        double v = MedianOf(runs, [&](const RunFigures& f) { return f.refresh.at(count); });
-        double b = MedianOf(runs, [&](const RunFigures& f) { return f.refreshLoop.at(count); });
-        rows.push_back({"2 refresh FLUSH + " + std::to_string(count) + " ORDER, median (ms)", Fixed(v * 1e3, 2),
-                        "loopback transfer " + Fixed(b * 1e3, 2), count == 1000 ? "<= 16 ms" : "-",
-                        count == 1000 ? Met(v <= 0.016) : "-"});
+    if (ran) {
+        double rtMed = MedianOf(runs, [](const RunFigures& f) { return f.rtMedian; });
+        double rtP99 = MedianOf(runs, [](const RunFigures& f) { return f.rtP99; });
+        double lpMed = MedianOf(runs, [](const RunFigures& f) { return f.loopMedian; });
+        double lpP99 = MedianOf(runs, [](const RunFigures& f) { return f.loopP99; });
+        rows.push_back({"1 round trip UPD->UPDOK, median (ms)", Fixed(rtMed * 1e3), "loopback " + Fixed(lpMed * 1e3),
+                        "ratio <= 2", Met(rtMed <= 2 * lpMed) + " (" + Fixed(rtMed / lpMed, 2) + ")"});
+        rows.push_back({"1 round trip UPD->UPDOK, p99 (ms)", Fixed(rtP99 * 1e3), "loopback " + Fixed(lpP99 * 1e3),
+                        "ratio <= 2", Met(rtP99 <= 2 * lpP99) + " (" + Fixed(rtP99 / lpP99, 2) + ")"});
+        for (int count : {10, 100, 1000}) {
+            double v = MedianOf(runs, [&](const RunFigures& f) { return f.refresh.at(count); });
+            double b = MedianOf(runs, [&](const RunFigures& f) { return f.refreshLoop.at(count); });
+            rows.push_back({"2 refresh FLUSH + " + std::to_string(count) + " ORDER, median (ms)", Fixed(v * 1e3, 2),
+                            "loopback transfer " + Fixed(b * 1e3, 2), count == 1000 ? "<= 16 ms" : "-",
+                            count == 1000 ? Met(v <= 0.016) : "-"});
+        }
+        double idle = MedianOf(runs, [](const RunFigures& f) { return f.idleConsole; });
+        double idleSelf = MedianOf(runs, [](const RunFigures& f) { return f.idleSelf; });
+        rows.push_back({"3 idle CPU of the console (% of a core)", Fixed(idle, 2),
+                        "sleeping benchmark " + Fixed(idleSelf, 2), "< 1%", Met(idle < 1.0)});
     }
-    double idle = MedianOf(runs, [](const RunFigures& f) { return f.idleConsole; });
-    double idleSelf = MedianOf(runs, [](const RunFigures& f) { return f.idleSelf; });
-    rows.push_back({"3 idle CPU of the console (% of a core)", Fixed(idle, 2),
-                    "sleeping benchmark " + Fixed(idleSelf, 2), "< 1%", Met(idle < 1.0)});
 
     MemoryFigures m;
-    if (!Memory(o, m, why))
+    if (o.Wants('4') && !Memory(o, m, why))
         rows.push_back({"4 private memory over refreshes of 100", "failed: " + why, "-", "growth <= 1024 KB", "NO"});
-    else
-    rows.push_back({"4 private memory after " + std::to_string(m.refreshes) + " refreshes of 100 (KB)",
-                    std::to_string(m.afterAll), "after 100: " + std::to_string(m.afterFirst), "growth <= 1024 KB",
-                    Met(m.afterAll - m.afterFirst <= 1024) + " (" + std::to_string(m.afterAll - m.afterFirst) + ")"});
+    else if (o.Wants('4'))
+        rows.push_back({"4 private memory after " + std::to_string(m.refreshes) + " refreshes of 100 (KB)",
+                        std::to_string(m.afterAll), "after 100: " + std::to_string(m.afterFirst),
+                        "growth <= 1024 KB",
+                        Met(m.afterAll - m.afterFirst <= 1024) + " (" + std::to_string(m.afterAll - m.afterFirst) +
+                            ")"});
 
     LoadFigures load;
-    if (!CommandsUnderLoad(o.quick ? 500 : 10000, load, why))
-        rows.push_back({"5 commands under load", "failed: " + why, "-", "0 / 0", "NO"});
-    else
-    rows.push_back({"5 commands under load: 3 threads x " + std::to_string(load.perThread) + ", bad/lost",
-                    std::to_string(load.bad) + " / " + std::to_string(load.lost),
-                    std::to_string(load.received) + " received in " + Fixed(load.seconds, 1) + " s", "0 / 0",
-                    Met(load.bad == 0 && load.lost == 0)});
+    if (o.Wants('5') && !CommandsUnderLoad(o.loadPerThread, load, why))
+        rows.push_back({"5 commands under load", "failed: " + why, "-", "0 / 0 / 0", "NO"});
+    else if (o.Wants('5'))
+        rows.push_back({"5 commands under load: 3 threads x " + std::to_string(load.perThread) + ", bad/lost/extra",
+                        std::to_string(load.bad) + " / " + std::to_string(load.lost) + " / " +
+                            std::to_string(load.extra),
+                        std::to_string(load.received) + " received in " + Fixed(load.seconds, 1) + " s",
+                        "0 / 0 / 0", Met(load.Whole())});
 
     LaunchFigures l;
-    if (!Launching(o, l, why))
+    if (o.Wants('7') && !Launching(o, l, why))
         rows.push_back({"7 handles after runProcess calls", "failed: " + why, "-", "flat", "NO"});
-    else
-    rows.push_back({"7 handles after " + std::to_string(l.calls) + " runProcess calls", std::to_string(l.after),
-                    "before: " + std::to_string(l.before) + ", " + Fixed(l.perCall * 1e3, 1) + " ms a call",
-                    "flat", Met(l.after <= l.before + 2)});
-    std::printf("medians of %s runs (round trip: %d samples a run; refresh: %d a size)\n", n.c_str(),
-                o.quick ? 200 : 2000, o.quick ? 3 : 15);
+    else if (o.Wants('7'))
+        rows.push_back({"7 handles after " + std::to_string(l.calls) + " runProcess calls", std::to_string(l.after),
+                        "before: " + std::to_string(l.before) + ", " + Fixed(l.perCall * 1e3, 1) + " ms a call",
+                        "flat", Met(l.after <= l.before + 2)});
+    if (ran)
+        std::printf("medians of %d runs (round trip: %d samples a run; refresh: %d a size)\n", o.runs,
+                    o.quick ? 200 : 2000, o.quick ? 3 : 15);
     Print(rows);
     return 0;
 }

@@ -6,10 +6,13 @@
 #include "trader.h"
 
 #include <atomic>
-#include <map>
 #include <thread>
 
 namespace bench {
+
+// Ticket, stop loss, take profit, comment, trailing stop and breakeven of
+// the order below, as the dialog writes them back.
+const char kLoadModOrder[] = "MODORDER~777~1.22~1.25~load~0~0";
 
 namespace {
 
@@ -60,16 +63,16 @@ bool CommandsUnderLoad(int perThread, LoadFigures& f, std::string& why)
     });
 
     std::string stream;
-    std::map<std::string, long long> counts;
     const size_t owed = size_t(perThread) * 3;
-    std::string modOrder;
     DWORD last = GetTickCount();
     size_t commands = 0;
-    // Read until every command came, or nothing more has come for a while.
-    while (commands < owed && GetTickCount() - last < 20000) {
+    bool ended = false;
+    // Read until every command came, or nothing more has come for a while;
+    // then a little longer, so that a command sent twice shows.
+    while (!ended && GetTickCount() - last < (commands < owed ? 20000u : 500u)) {
         std::string got = run.Poll();
-        if (got == "\x01") break;
-        if (got.empty()) continue;
+        if (got == "\x01") ended = true;
+        if (got.empty() || ended) continue;
         last = GetTickCount();
         stream += got;
         for (char c : got) commands += c == '|';
@@ -83,13 +86,16 @@ bool CommandsUnderLoad(int perThread, LoadFigures& f, std::string& why)
         return false;
     }
     for (const std::string& c : testkit::SplitCommands(stream)) {
-        if (c.compare(0, 13, "MODORDER~777~") == 0 && modOrder.empty()) modOrder = c;
-        if (c == "PAUSE" || c == "UPDOK" || (!modOrder.empty() && c == modOrder)) ++counts[c];
+        if (c == "PAUSE") ++f.pauses;
+        else if (c == "UPDOK") ++f.updOks;
+        else if (c == kLoadModOrder) ++f.modOrders;
         else ++f.bad;
         ++f.received;
     }
-    for (const std::string& c : {std::string("PAUSE"), std::string("UPDOK"), modOrder})
-        if (counts[c] < perThread) f.lost += perThread - counts[c];
+    for (long long n : {f.pauses, f.updOks, f.modOrders}) {
+        if (n < perThread) f.lost += perThread - n;
+        else f.extra += n - perThread;
+    }
     return true;
 }
 

@@ -9,11 +9,18 @@ namespace bench {
 
 struct LoadFigures {
     int perThread = 0;
-    long long received = 0; // commands received
+    // Whole commands received from each sender.
+    long long pauses = 0, updOks = 0, modOrders = 0;
+    long long received = 0; // all texts received
     long long bad = 0;      // texts that are none of the three commands (interleaved or cut)
     long long lost = 0;     // commands owed but missing
+    long long extra = 0;    // commands beyond those owed
     double seconds = 0;
+    bool Whole() const { return bad == 0 && lost == 0 && extra == 0; }
 };
+
+// The dialog's command for the order the run opens it with.
+extern const char kLoadModOrder[];
 
 // Runs its own console; false with why when the run itself failed (not
 // when commands went wrong: that is in the figures).

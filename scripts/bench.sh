@@ -2,8 +2,8 @@
 # The benchmark command: builds, then runs the real console through the real
 # library under Wine and prints one table of figures (see BENCHMARKS.md).
 # Not part of the tests. Arguments go to the benchmark program
-# (--runs R, --quick). BENCH_CHUNKS sets how many generated chunks the
-# dispatcher is fed (default 100000).
+# (--runs R, --quick, --only 5,7 ...). BENCH_CHUNKS sets how many generated
+# chunks the dispatcher is fed (default 100000; 0 leaves that figure out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/arch.sh"
@@ -26,5 +26,6 @@ echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //
 # The dispatcher fed generated chunks, in the console's own code: the soak
 # test with the large count.
 chunks=${BENCH_CHUNKS:-100000}
+[ "$chunks" = 0 ] && exit 0
 SOAK_CHUNKS=$chunks "$WINELOADER" soak_console_test.exe --gtest_filter='*GeneratedChunks*' 2>&1 |
     grep -E '^(chunks|\[  (PASSED|FAILED) )' || true

@@ -4,6 +4,7 @@
 #include "chunks.h"
 #include "expertrun.h" // ListCount
 #include "liveconsole.h"
+#include "loadsoak.h"
 #include "programs.h"
 #include "trader.h"
 
@@ -72,6 +73,20 @@ TEST(ConsoleSoak, GeneratedChunksGetExactlyTheRepliesTheyAskFor)
     c.term.ClearReceived();
     ASSERT_TRUE(c.term.Send("+THEINFO~GBPUSD~H4+UPD"));
     EXPECT_TRUE(c.term.WaitFor("|UPDOK"));
+}
+
+TEST(ConsoleSoak, CommandsFromThreeThreadsAtOnceArriveWholeAndAllOfThem)
+{
+    // The benchmark command runs the same with 10,000 a thread.
+    const int perThread = 300;
+    bench::LoadFigures f;
+    std::string why;
+    ASSERT_TRUE(bench::CommandsUnderLoad(perThread, f, why)) << why;
+    EXPECT_EQ(f.bad, 0) << "texts that are none of the commands sent";
+    EXPECT_EQ(f.pauses, perThread) << "Play/Pause on the GUI thread";
+    EXPECT_EQ(f.updOks, perThread) << "replies from the receive thread";
+    EXPECT_EQ(f.modOrders, perThread) << "Modify Order on the dialog's thread";
+    EXPECT_EQ(f.received, 3 * perThread);
 }
 
 namespace {
