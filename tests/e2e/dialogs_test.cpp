@@ -33,60 +33,83 @@ TEST_F(System, NewInstantOrderFromTheDialog)
     EXPECT_EQ(Key(s.open.Rows()[0]), (Row{"1", "Buy", "0.30", "1.10015", "1.09815", "0.00000", "-4.50"}));
 }
 
-// Held back: reading the drop lists' item texts from another process does not
-// work under Wine yet, so this case cannot pick the pending entries. The same
-// pending command is checked on the real dialog in-process (tests/dialogs).
-TEST_F(System, DISABLED_NewPendingOrderFromTheDialog)
+namespace {
+
+// The drop list of the dialog that offers this entry.
+HWND DropListOffering(HWND dlg, const std::string& entry)
 {
-    Launch();
+    for (HWND c : Controls(dlg, "ComboBox")) {
+        const std::vector<std::string> entries = Entries(c);
+        if (std::find(entries.begin(), entries.end(), entry) != entries.end())
+            return c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(System, NewPendingOrderFromTheDialog)
+{
+    Launch({kInstantBuy});
     LiveSystem& s = S();
+    ASSERT_TRUE(s.WaitRows(s.open, 1));
     Click(s.newOrder);
     HWND dlg = WaitTopWindow(s.console, "New Order");
     ASSERT_TRUE(dlg);
     HWND volume = FieldRightOf(dlg, "Volume:");
     HWND slPips = FieldRightOf(dlg, "Stop Loss", 1);
-    ASSERT_TRUE(volume && slPips);
+    HWND orderType = DropListOffering(dlg, "Pending Order");
+    HWND pendType = DropListOffering(dlg, "Buy Limit");
+    ASSERT_TRUE(volume && slPips && orderType && pendType);
+    EXPECT_EQ(Entries(orderType), (std::vector<std::string>{"Instant Execution", "Pending Order"}));
+    EXPECT_EQ(Entries(pendType), (std::vector<std::string>{"Buy Stop", "Buy Limit", "Sell Stop", "Sell Limit"}));
+    EXPECT_EQ(TextOf(orderType), "Instant Execution");
+    EXPECT_FALSE(Visible(pendType));
     Retype(volume, "0.3");
     Retype(slPips, "20");
-    int from = s.LogSize();
-    // Pending: the form switches, a type and a price, PLACE ORDER.
-    const std::vector<HWND> combos = Controls(dlg, "ComboBox", "", true);
-    ASSERT_FALSE(combos.empty());
-    // Whichever drop list offers it: the order-type list.
-    ASSERT_TRUE(std::any_of(combos.begin(), combos.end(), [](HWND c) { return Pick(c, "Pending Order"); }));
+
+    // Pending: the form trades BUY and SELL for a type, a price and PLACE ORDER.
+    ASSERT_TRUE(Pick(orderType, "Pending Order"));
     std::vector<HWND> place;
-    ASSERT_TRUE(Eventually([&] { return (place = Controls(dlg, "Button", "PLACE ORDER", true)).size() == 1; }));
-    const std::vector<HWND> pendCombos = Controls(dlg, "ComboBox", "", true);
-    ASSERT_EQ(pendCombos.size(), 2u);
-    HWND pendType = nullptr;
-    for (HWND c : pendCombos)
-        if (Pick(c, "Buy Limit")) pendType = c;
-    ASSERT_TRUE(pendType);
+    ASSERT_TRUE(Eventually([&] {
+        return (place = Controls(dlg, "Button", "PLACE ORDER", true)).size() == 1 && Visible(pendType) &&
+               Controls(dlg, "Button", "BUY", true).empty() && Controls(dlg, "Button", "SELL", true).empty();
+    }));
+    ASSERT_TRUE(Pick(pendType, "Buy Limit"));
     HWND price = FieldRightOf(dlg, "At Price:");
     ASSERT_TRUE(price);
     Retype(price, "1.095");
-    from = s.LogSize();
+    int from = s.LogSize();
     Click(place[0]);
-    ASSERT_GE(s.Logged("RECV", "|NEWORDER~PEND~BUYLIMIT~0.3~0~0~[NULL]~0~0~1.095~20~0", from), 0)
+    ASSERT_GE(s.Logged("RECV", "|NEWORDER~PEND~BUYLIMIT~0.3~0~0~[NULL]~0~0~0~1.095~20~0", from), 0)
         << s.sim.log.Dump();
-    ASSERT_TRUE(s.WaitRows(s.pend, 1));
+    ASSERT_TRUE(s.WaitRows(s.pend, 1)) << s.sim.log.Dump();
     EXPECT_EQ(Key(s.pend.Rows()[0]), (Row{"2", "Buy Limit", "0.30", "1.09500", "1.09300", "0.00000", "0.00"}));
-    EXPECT_EQ(s.open.Rows().size(), 1u);  // the refresh sent the open order again
+    ASSERT_TRUE(s.WaitRows(s.open, 1));  // the refresh sent the open order again
+    EXPECT_EQ(s.open.Rows()[0][0], "1");
 
     // A price on the wrong side: the terminal refuses with a message.
     ASSERT_TRUE(Pick(pendType, "Buy Stop"));
     from = s.LogSize();
     Click(place[0]);
+    ASSERT_GE(s.Logged("RECV", "|NEWORDER~PEND~BUYSTOP~0.3~0~0~[NULL]~0~0~0~1.095~20~0", from), 0)
+        << s.sim.log.Dump();
     const testkit::Box box = testkit::DismissBox("Response", s.console);
     ASSERT_TRUE(box.found()) << s.sim.log.Dump();
     EXPECT_EQ(box.text, "Order refused: Invalid price for Buy Stop: 1.09500 must be above 1.10015");
     EXPECT_GE(s.Logged("RECV", "OMOK", from), 0);
 
+    // Back to instant: the form shows BUY and SELL again.
+    ASSERT_TRUE(Pick(orderType, "Instant Execution"));
+    EXPECT_TRUE(Eventually([&] {
+        return Controls(dlg, "Button", "PLACE ORDER", true).empty() && !Visible(pendType) &&
+               Controls(dlg, "Button", "BUY", true).size() == 1;
+    }));
+
     CloseBox(dlg);
     EXPECT_TRUE(WaitTopWindowGone(s.console, "New Order"));
     EXPECT_TRUE(Eventually([&] { return Enabled(s.main); }));
 }
-
 
 TEST_F(System, ModifyGoesThroughTheTerminalsData)
 {

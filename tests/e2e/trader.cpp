@@ -118,6 +118,17 @@ std::vector<HWND> RightOf(HWND top, const std::string& caption, const std::strin
     return out;
 }
 
+std::string Narrow(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(size_t(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
 void Key(HWND h, UINT vk, bool post)
 {
     const UINT scan = MapVirtualKeyA(vk, 0);
@@ -226,25 +237,39 @@ void Retype(HWND edit, const std::string& text)
         SendMessageA(edit, WM_CHAR, c, 1);
 }
 
+std::vector<std::string> Entries(HWND combo)
+{
+    // Asked for in UTF-16: Wine hands an ANSI caller in another process the
+    // item text still in UTF-16, while the wide text arrives whole.
+    std::vector<std::string> out;
+    const int count = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const LRESULT len = SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0);
+        if (len < 0) {
+            out.push_back(std::string());
+            continue;
+        }
+        std::wstring wide(size_t(len) + 1, L'\0');
+        const LRESULT got = SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(&wide[0]));
+        wide.resize(size_t(got < 0 ? 0 : std::min(got, len)));
+        out.push_back(Narrow(wide));
+    }
+    return out;
+}
+
 bool Pick(HWND combo, const std::string& entry)
 {
-    // The system copies a combo box's item texts between processes itself
-    // (as it does window texts), so a local buffer receives them.
-    const int count = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        const LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, i, 0);
-        if (len < 0 || len >= 1024)
-            continue;
-        char buf[1024] = "";
-        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf));
-        if (entry != buf)
-            continue;
-        SendMessageA(combo, CB_SETCURSEL, i, 0);
-        SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(combo));
-        return true;
-    }
-    return false;
+    const std::vector<std::string> entries = Entries(combo);
+    const auto at = std::find(entries.begin(), entries.end(), entry);
+    if (at == entries.end())
+        return false;
+    const int index = int(at - entries.begin());
+    // A mouse choice: the list's selection moves, then the parent hears of it.
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(index), 0);
+    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+    // The choice stands only if the console did not put the list back.
+    return int(SendMessageA(combo, CB_GETCURSEL, 0, 0)) == index && TextOf(combo) == entry;
 }
 
 void SliderSteps(HWND slider, int steps)

@@ -44,7 +44,10 @@ HWND FieldRightOf(HWND top, const std::string& label, int nth = 0);
 void Click(HWND button);
 // Types text into an edit as keystrokes, replacing what it held.
 void Retype(HWND edit, const std::string& text);
-// Chooses an entry of a drop list as a mouse choice does.
+// The item texts of a drop list in another process, in list order.
+std::vector<std::string> Entries(HWND combo);
+// Chooses an entry of a drop list as a mouse choice does; true once the list
+// shows it chosen (false if it holds no such entry).
 bool Pick(HWND combo, const std::string& entry);
 // Arrow keys on a slider: steps > 0 toward its maximum.
 void SliderSteps(HWND slider, int steps);
