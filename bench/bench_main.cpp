@@ -4,7 +4,7 @@
 //   brevane_bench [--runs R] [--memory REFRESHES] [--launches CALLS] [--load PER_THREAD]
 //                 [--only FIGURES] [--quick]
 // --quick cuts every count (a smoke run of the command itself); --only 5,7
-// runs those figures alone (1 to 3 come from the same runs).
+// runs those figures alone (1 to 3 come from the same runs of the console).
 #include "expertrun.h"
 #include "loadsoak.h"
 #include "loopback.h"
@@ -121,7 +121,7 @@ bool OneRun(const Options& o, int serial, RunFigures& f, std::string& why)
     // Round trips, the console's and the plain ones interleaved in blocks so
     // that both see the same moments of the machine.
     std::vector<double> rt, loop;
-    const int blocks = o.quick ? 4 : 40, per = 50;
+    const int blocks = !o.Wants('1') ? -1 : o.quick ? 4 : 40, per = 50;
     for (int b = 0; b < blocks + 1; ++b) {
         for (int i = 0; i < per; ++i) {
             double a = ConsoleRoundTrip(run), c = answering.RoundTrip("+UPD");
@@ -135,12 +135,15 @@ bool OneRun(const Options& o, int serial, RunFigures& f, std::string& why)
             }
         }
     }
-    f.rtMedian = Median(rt);
-    f.rtP99 = Percentile(rt, 0.99);
-    f.loopMedian = Median(loop);
-    f.loopP99 = Percentile(loop, 0.99);
+    if (!rt.empty()) {
+        f.rtMedian = Median(rt);
+        f.rtP99 = Percentile(rt, 0.99);
+        f.loopMedian = Median(loop);
+        f.loopP99 = Percentile(loop, 0.99);
+    }
 
     for (int n : {10, 100, 1000}) {
+        if (!o.Wants('2')) break;
         std::vector<double> times, transfers;
         const int reps = o.quick ? 3 : 15;
         for (int r = 0; r < reps + 1; ++r) {
@@ -161,6 +164,7 @@ bool OneRun(const Options& o, int serial, RunFigures& f, std::string& why)
     }
 
     // Idle: an open connection, no traffic; this process sleeps alongside.
+    if (!o.Wants('3')) return true;
     const DWORD idleMs = o.quick ? 2000 : 10000;
     long long c0 = CpuMs(run.consoleUnix), s0 = CpuMs(0);
     Sleep(idleMs);
@@ -318,11 +322,15 @@ int main(int argc, char** argv)
         double rtP99 = MedianOf(runs, [](const RunFigures& f) { return f.rtP99; });
         double lpMed = MedianOf(runs, [](const RunFigures& f) { return f.loopMedian; });
         double lpP99 = MedianOf(runs, [](const RunFigures& f) { return f.loopP99; });
-        rows.push_back({"1 round trip UPD->UPDOK, median (ms)", Fixed(rtMed * 1e3), "loopback " + Fixed(lpMed * 1e3),
-                        "ratio <= 2", Met(rtMed <= 2 * lpMed) + " (" + Fixed(rtMed / lpMed, 2) + ")"});
-        rows.push_back({"1 round trip UPD->UPDOK, p99 (ms)", Fixed(rtP99 * 1e3), "loopback " + Fixed(lpP99 * 1e3),
-                        "ratio <= 2", Met(rtP99 <= 2 * lpP99) + " (" + Fixed(rtP99 / lpP99, 2) + ")"});
+        if (o.Wants('1')) {
+            rows.push_back({"1 round trip UPD->UPDOK, median (ms)", Fixed(rtMed * 1e3),
+                            "loopback " + Fixed(lpMed * 1e3), "ratio <= 2",
+                            Met(rtMed <= 2 * lpMed) + " (" + Fixed(rtMed / lpMed, 2) + ")"});
+            rows.push_back({"1 round trip UPD->UPDOK, p99 (ms)", Fixed(rtP99 * 1e3), "loopback " + Fixed(lpP99 * 1e3),
+                            "ratio <= 2", Met(rtP99 <= 2 * lpP99) + " (" + Fixed(rtP99 / lpP99, 2) + ")"});
+        }
         for (int count : {10, 100, 1000}) {
+            if (!o.Wants('2')) break;
             double v = MedianOf(runs, [&](const RunFigures& f) { return f.refresh.at(count); });
             double b = MedianOf(runs, [&](const RunFigures& f) { return f.refreshLoop.at(count); });
             rows.push_back({"2 refresh FLUSH + " + std::to_string(count) + " ORDER, median (ms)", Fixed(v * 1e3, 2),
@@ -331,8 +339,9 @@ int main(int argc, char** argv)
         }
         double idle = MedianOf(runs, [](const RunFigures& f) { return f.idleConsole; });
         double idleSelf = MedianOf(runs, [](const RunFigures& f) { return f.idleSelf; });
-        rows.push_back({"3 idle CPU of the console (% of a core)", Fixed(idle, 2),
-                        "sleeping benchmark " + Fixed(idleSelf, 2), "< 1%", Met(idle < 1.0)});
+        if (o.Wants('3'))
+            rows.push_back({"3 idle CPU of the console (% of a core)", Fixed(idle, 2),
+                            "sleeping benchmark " + Fixed(idleSelf, 2), "< 1%", Met(idle < 1.0)});
     }
 
     MemoryFigures m;

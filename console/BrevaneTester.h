@@ -104,12 +104,21 @@ public:
 };
 
 // ---- Main window -----------------------------------------------------------
+// The sum of a list's profit cells over its first `rows` rows.
+struct RunningSum {
+    int rows = 0;
+    double total = 0.0;
+};
+
 class BrevaneTester : public WithBrevaneTesterLayout<TopWindow> {
     WithclosedTab<ParentCtrl> myCloseLayout;
     WithopenTab<ParentCtrl> myOpenLayout;
     WithpendTab<ParentCtrl> myPendLayout;
 
     bool startupPassed = false;
+    // The Open and Closed lists' profit totals, kept by the dispatcher
+    // (receive thread) as rows arrive.
+    RunningSum openSum, closedSum;
 
     void Quit();
     void FileMenu(Bar& bar);

@@ -17,12 +17,18 @@ void ShowAndReply(Keyword k, const String& text, const char* caption)
     Reply(k);
 }
 
-double SumProfits(ArrayCtrl& list)
+// Adds the profit cells of the rows appended since the last call, in row
+// order: the same additions as summing every row anew, so the same total to
+// the last bit, without reading a thousand rows after each of a thousand
+// orders. Rows are only ever appended, or all cleared.
+double SumProfits(ArrayCtrl& list, RunningSum& sum)
 {
-    double total = 0.0;
-    for (int i = 0; i < list.GetCount(); ++i)
-        total += ReadReal(~AsString(list.Get(i, PROFIT_CELL)));
-    return total;
+    int count = list.GetCount();
+    if (count < sum.rows)
+        sum = RunningSum(); // emptied since
+    for (; sum.rows < count; ++sum.rows)
+        sum.total += ReadReal(~AsString(list.Get(sum.rows, PROFIT_CELL)));
+    return sum.total;
 }
 
 Color ProfitInk(double total) { return total < 0 ? Red() : Green(); }
@@ -47,7 +53,7 @@ void BrevaneTester::AddRow(ArrayCtrl& list, const Vector<String>& f)
 
 void BrevaneTester::ShowOpenTotals()
 {
-    double total = SumProfits(myOpenLayout.openOrders);
+    double total = SumProfits(myOpenLayout.openOrders, openSum);
     myOpenLayout.accOrderProfit.SetText(~AsString(total));
     myOpenLayout.accOrderProfit.SetInk(ProfitInk(total));
     myOpenLayout.accOpenOrders.SetText(~AsString(myOpenLayout.openOrders.GetCount()));
@@ -55,7 +61,7 @@ void BrevaneTester::ShowOpenTotals()
 
 void BrevaneTester::ShowClosedTotals()
 {
-    double total = SumProfits(myCloseLayout.closedOrders);
+    double total = SumProfits(myCloseLayout.closedOrders, closedSum);
     myCloseLayout.accOrderProfit.SetInk(ProfitInk(total));
     myCloseLayout.accOpenOrders.SetText(~AsString(myCloseLayout.closedOrders.GetCount()));
     myCloseLayout.accOrderProfit.SetText(~AsString(total));
@@ -101,6 +107,7 @@ void BrevaneTester::CheckCommands()
             break;
         case FLUSH:
             myOpenLayout.openOrders.Clear();
+            openSum = RunningSum();
             myPendLayout.pendOrders.Clear();
             Reply(k);
             break;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace consoletest;
 
 namespace {
@@ -174,6 +176,82 @@ TEST_F(Dispatcher, ClosedOrdersAddRowsOnlyForMarketTypesButAlwaysTheirTotals)
     // The Open page is not touched.
     EXPECT_EQ(Text(c.Open().accOrderProfit), "N/A");
     EXPECT_EQ(c.Open().accOrderProfit.GetInk(), SLtRed());
+}
+
+// The totals after every message of a long mixed run equal a sum over every
+// row of the list, added in row order (so the text matches to the last digit
+// even where the order of the additions changes the result).
+TEST_F(Dispatcher, TotalsAlwaysEqualASumOverEveryRow)
+{
+    auto& open = c.Open();
+    auto& closed = c.Closed();
+    auto fullSum = [](ArrayCtrl& list) {
+        double total = 0.0;
+        for (int i = 0; i < list.GetCount(); ++i)
+            total += wire::ReadReal(~AsString(list.Get(i, wire::PROFIT_CELL)));
+        return total;
+    };
+    // Fractions whose sums depend on the order they are added in, large and
+    // small together, and cells that read as 0.
+    const char* profits[] = {"0.1", "0.2", "0.3", "-0.7", "1e16", "-1e16", "3.14159", "-2.5", "abc", "--3", "1e-9",
+                             "123456.789", "-0.01", "7"};
+    const char* types[] = {"Buy", "Sell", "Buy Limit", "Sell Stop"};
+    std::mt19937 pick(20261212);
+    bool openShown = false, closedShown = false, zero = false;
+    std::string openText, closedText;
+    for (int step = 0; step < 600; ++step) {
+        unsigned what = pick() % 20;
+        std::string profit = profits[pick() % (sizeof profits / sizeof *profits)];
+        std::string type = types[pick() % 4];
+        std::string row = "~" + std::to_string(step) + "~t~" + type + "~1~2~3~4~5~6~" + profit;
+        std::string text;
+        if (what == 0)
+            text = "+FLUSH";
+        else if (what == 1)
+            text = "+ZERO";
+        else if (what < 5)
+            text = "+ORCLOSE" + row;
+        else
+            text = "+ORDER" + row;
+        // Several messages in one text now and then, as the terminal sends them.
+        if (pick() % 4 == 0)
+            text += "+ORDER~x~t~Buy~1~2~3~4~5~6~" + profit;
+        c.Dispatch(text);
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + text);
+
+        if (text.find("+ORDER") != std::string::npos) {
+            double total = fullSum(open.openOrders);
+            openShown = true, zero = false;
+            openText = AsString(total).ToStd();
+            EXPECT_EQ(open.accOrderProfit.GetInk(), total < 0 ? RED : GREEN);
+            EXPECT_EQ(Text(open.accOpenOrders), std::to_string(open.openOrders.GetCount()));
+        }
+        if (text == "+ZERO")
+            zero = true;
+        if (zero) {
+            EXPECT_EQ(Text(open.accOrderProfit), "N/A");
+            EXPECT_EQ(Text(open.accOpenOrders), "N/A");
+        }
+        else if (openShown) {
+            EXPECT_EQ(Text(open.accOrderProfit), openText); // a "FLUSH" alone keeps the last totals
+        }
+        if (what >= 2 && what < 5) {
+            double total = fullSum(closed.closedOrders);
+            closedShown = true;
+            closedText = AsString(total).ToStd();
+            EXPECT_EQ(closed.accOrderProfit.GetInk(), total < 0 ? RED : GREEN);
+            EXPECT_EQ(Text(closed.accOpenOrders), std::to_string(closed.closedOrders.GetCount()));
+        }
+        if (closedShown) {
+            EXPECT_EQ(Text(closed.accOrderProfit), closedText);
+        }
+        if (HasFailure())
+            break;
+    }
+    // The run went through every kind of message with rows on both lists.
+    EXPECT_GT(closed.closedOrders.GetCount(), 0);
+    EXPECT_TRUE(openShown);
+    EXPECT_TRUE(closedShown);
 }
 
 TEST_F(Dispatcher, ChartInfoShowsOnAllThreePages)
