@@ -13,12 +13,14 @@ namespace {
 
 const DWORD kAnswerMs = 30000;
 
-int LocalPort(int sock)
+// The port of this end of sock, or of the other end (peer).
+int PortOf(int sock, bool peer)
 {
     sockaddr_in a = {};
     int len = sizeof a;
-    if (getsockname(static_cast<SOCKET>(static_cast<intptr_t>(sock)), reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        return 0;
+    SOCKET s = static_cast<SOCKET>(static_cast<intptr_t>(sock));
+    sockaddr* at = reinterpret_cast<sockaddr*>(&a);
+    if ((peer ? getpeername(s, at, &len) : getsockname(s, at, &len)) != 0) return 0;
     return ntohs(a.sin_port);
 }
 
@@ -45,7 +47,7 @@ bool ExpertRun::Start(std::string& why)
     why = dll.Load();
     if (!why.empty()) return false;
     listener = dll.setupSocket(0);
-    port = listener > 0 ? LocalPort(listener) : 0;
+    port = listener > 0 ? PortOf(listener, false) : 0;
     if (port == 0) {
         why = "setupSocket failed";
         return false;
@@ -68,6 +70,7 @@ bool ExpertRun::Start(std::string& why)
         why = "acceptSocket failed";
         return false;
     }
+    consolePort = PortOf(conn, true);
     main = e2e::WaitTopWindow(console, e2e::kMainTitle);
     if (!main) {
         why = "no main window";

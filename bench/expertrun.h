@@ -32,6 +32,7 @@ public:
 
     OstrelApi dll;
     int listener = 0, conn = 0, port = 0;
+    int consolePort = 0; // the console's end of the connection
     DWORD console = 0;   // Windows process id
     int consoleUnix = 0; // its Unix process id
     HWND main = nullptr, play = nullptr;

@@ -31,23 +31,29 @@ bool PressTimes(HWND button, int n)
 
 } // namespace
 
+HWND OpenModifyDialog(ExpertRun& run, std::string& why)
+{
+    if (!run.Send(kModData)) {
+        why = "MODDATA not sent";
+        return nullptr;
+    }
+    HWND dialog = e2e::WaitTopWindow(run.console, "Modify Order");
+    std::vector<HWND> buttons = dialog ? e2e::Controls(dialog, "Button", "Modify Order") : std::vector<HWND>();
+    if (buttons.empty()) {
+        why = "no modify-order dialog";
+        return nullptr;
+    }
+    return buttons.front();
+}
+
 bool CommandsUnderLoad(int perThread, LoadFigures& f, std::string& why)
 {
     ExpertRun run;
     if (!run.Start(why)) return false;
     f.perThread = perThread;
     // The dialog's own thread: one "MODDATA" opens it.
-    if (!run.Send(kModData)) {
-        why = "MODDATA not sent";
-        return false;
-    }
-    HWND dialog = e2e::WaitTopWindow(run.console, "Modify Order");
-    std::vector<HWND> buttons = dialog ? e2e::Controls(dialog, "Button", "Modify Order") : std::vector<HWND>();
-    if (buttons.empty()) {
-        why = "no modify-order dialog";
-        return false;
-    }
-    HWND modify = buttons.front();
+    HWND modify = OpenModifyDialog(run, why);
+    if (!modify) return false;
 
     std::atomic<bool> pressesOk{true};
     double start = Now();

@@ -3,9 +3,13 @@
 // a modify-order dialog's thread for "Modify Order"), and the terminal,
 // reading through the library, checks that every command came whole.
 #pragma once
+#include <windows.h>
+
 #include <string>
 
 namespace bench {
+
+class ExpertRun;
 
 struct LoadFigures {
     int perThread = 0;
@@ -19,7 +23,10 @@ struct LoadFigures {
     bool Whole() const { return bad == 0 && lost == 0 && extra == 0; }
 };
 
-// The dialog's command for the order the run opens it with.
+// Opens a modify-order dialog in the run's console (its own thread sends
+// from it) and returns its "Modify Order" button; nullptr with why.
+HWND OpenModifyDialog(ExpertRun& run, std::string& why);
+// That dialog's command for the order it shows.
 extern const char kLoadModOrder[];
 
 // Runs its own console; false with why when the run itself failed (not

@@ -77,6 +77,30 @@ long long PrivateKb(int unixPid)
     return std::atoll(status.c_str() + at + 8);
 }
 
+bool UnixRunning(int unixPid)
+{
+    std::string status = ReadFileText("Z:\\proc\\" + std::to_string(unixPid) + "\\status");
+    size_t at = status.find("State:");
+    if (at == std::string::npos) return false;
+    char state = 0;
+    std::sscanf(status.c_str() + at + 6, " %c", &state);
+    return state != 'Z' && state != 'X';
+}
+
+int LoopbackTcpState(int localPort, int remotePort)
+{
+    // Lines: "sl local_address rem_address st ...", addresses as hex
+    // "0100007F:1F90" (127.0.0.1 in the kernel's byte order, port in hex).
+    std::string table = ReadFileText("Z:\\proc\\net\\tcp");
+    char want[64];
+    std::snprintf(want, sizeof want, "0100007F:%04X 0100007F:%04X ", unsigned(localPort), unsigned(remotePort));
+    size_t at = table.find(want);
+    if (at == std::string::npos) return 0;
+    unsigned state = 0;
+    std::sscanf(table.c_str() + at + std::strlen(want), "%x", &state);
+    return int(state);
+}
+
 int OpenHandleCount()
 {
     // Handle values are multiples of four, handed out from the lowest free one.

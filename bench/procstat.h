@@ -21,6 +21,15 @@ long long CpuMs(int unixPid);
 // unknown.
 long long PrivateKb(int unixPid);
 
+// Whether that Unix process still runs (false once it is gone or a zombie,
+// which has closed its files).
+bool UnixRunning(int unixPid);
+
+// The kernel's state of the loopback TCP socket from localPort to
+// remotePort, as /proc/net/tcp numbers it (1 established, 4 FIN sent, 8 FIN
+// received ...); 0 when there is no such socket.
+int LoopbackTcpState(int localPort, int remotePort);
+
 // Handles open in this process, counted by asking each possible value.
 int OpenHandleCount();
 

@@ -1,18 +1,22 @@
-// The console under generated input and faults: the dispatcher fed many
-// chunks of valid and mangled messages, and the connection ended in the
-// middle of a stream by the terminal.
+// The console under load, generated input and faults: commands from three
+// threads at once, the dispatcher fed many chunks of valid and mangled
+// messages, the connection ended in the middle of a stream by the terminal,
+// and the console killed in the middle of one.
 #include "chunks.h"
-#include "expertrun.h" // ListCount
+#include "expertrun.h"
 #include "liveconsole.h"
 #include "loadsoak.h"
+#include "procstat.h"
 #include "programs.h"
 #include "trader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 using consoletest::LiveConsole;
 
@@ -211,4 +215,86 @@ TEST(ConsoleSoak, TerminalEndingMidStreamShowsTheBoxAndTheWindowStaysUsable)
         EXPECT_TRUE(Responds(main));
         console.Kill();
     }
+}
+
+namespace {
+
+enum class KillOutcome { Checked, KeptOpenByWine };
+enum class Stream { IntoConsole, FromConsole };
+
+// One console killed in the middle of a stream, the library waiting in
+// mt4Pause on another thread: a long stream of orders the console takes and
+// answers, or the commands of a modify-order dialog pressed again and again.
+KillOutcome KillMidStream(Stream stream)
+{
+    bench::ExpertRun run;
+    std::string why;
+    EXPECT_TRUE(run.Start(why)) << why;
+    if (!why.empty()) return KillOutcome::Checked;
+    HWND modify = nullptr;
+    if (stream == Stream::FromConsole) {
+        modify = bench::OpenModifyDialog(run, why);
+        EXPECT_TRUE(modify) << why;
+        if (!modify) return KillOutcome::Checked;
+    }
+    std::atomic<bool> returned{false};
+    std::string answer;
+    std::thread waiter([&] {
+        answer = run.dll.mt4Pause(run.conn);
+        returned = true;
+    });
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread sender([&] {
+        const std::string text = Orders(100) + "+UPD";
+        DWORD_PTR r;
+        while (!stop && sent < 2000) {
+            if (stream == Stream::IntoConsole ? run.dll.mt4Send(text.c_str(), run.conn) != 0
+                                              : !SendMessageTimeoutA(modify, BM_CLICK, 0, 0, SMTO_NORMAL, 5000, &r))
+                break;
+            ++sent;
+        }
+    });
+    Sleep(300);
+    testkit::KillProcess(run.console);
+    run.console = 0;
+    EXPECT_GT(sent.load(), 0) << "nothing was under way at the kill";
+    // A dead process's files are closed by the time it is gone or a zombie.
+    bool gone = testkit::WaitUntil([&] { return !bench::UnixRunning(run.consoleUnix); });
+    // Wine 8 sometimes keeps the socket of a process killed in the middle of
+    // a receive open in its server, for as long as the server runs: then no
+    // end ever reaches the library, and on Windows that cannot happen.
+    bool keptOpen = gone && !testkit::WaitUntil(
+                                [&] { return bench::LoopbackTcpState(run.consolePort, run.port) != 1; }, 5000);
+    bool ended = testkit::WaitUntil([&] { return returned.load(); }, keptOpen ? 1000 : 30000);
+    stop = true;
+    sender.join();
+    if (!ended) shutdown(static_cast<SOCKET>(static_cast<intptr_t>(run.conn)), SD_RECEIVE); // ends the wait
+    waiter.join();
+    if (keptOpen && !ended) return KillOutcome::KeptOpenByWine;
+    EXPECT_TRUE(gone) << "the console's process lives on after the kill";
+    EXPECT_TRUE(ended) << "mt4Pause kept waiting after the connection ended";
+    EXPECT_TRUE(answer == "" || answer.compare(0, 7, "|ERROR,") == 0) << answer;
+    std::string later = run.dll.mt4Recv(run.conn);
+    EXPECT_TRUE(later == "" || later.compare(0, 7, "|ERROR,") == 0) << later;
+    return KillOutcome::Checked;
+}
+
+} // namespace
+
+TEST(ConsoleSoak, ConsoleKilledMidStreamEndsTheLibrarysWaitAndReceive)
+{
+    std::string unchecked;
+    for (Stream stream : {Stream::FromConsole, Stream::IntoConsole}) {
+        const char* name = stream == Stream::FromConsole ? "commands from the console" : "orders into the console";
+        SCOPED_TRACE(name);
+        // A kill whose connection Wine never ends is tried again with a new
+        // console: there the library has nothing to see.
+        int attempt = 1;
+        for (; attempt <= 6 && KillMidStream(stream) == KillOutcome::KeptOpenByWine; ++attempt)
+            std::printf("%s, attempt %d: Wine kept the killed console's connection open\n", name, attempt);
+        if (attempt > 6) unchecked += std::string(unchecked.empty() ? "" : ", ") + name;
+    }
+    if (!unchecked.empty())
+        GTEST_SKIP() << "Wine kept the killed console's connection open at every attempt: " << unchecked;
 }
