@@ -191,9 +191,17 @@ TEST(Expert, EndsWhenTheConsoleGoes)
 TEST(Expert, TimeLimitEndsTheWaitForTheConsole)
 {
     Sim sim(std::string(kQuiet) + "--seconds 1");
+    // Step by step, each with its own guard: a loaded machine may take many
+    // seconds to start the program and open its socket, which one wait for
+    // the whole run would have to cover as well.
+    const int waiting = sim.log.WaitFor("NOTE", "waiting for a client on port ");
+    ASSERT_GE(waiting, 0) << sim.log.Dump();
+    const int stop = sim.log.WaitFor("NOTE", "stop requested while waiting in acceptSocket", waiting);
+    ASSERT_GE(stop, 0) << sim.log.Dump();
+    EXPECT_GE(sim.log.WaitFor("CALL", "socketCleanup(0, ", stop), 0) << sim.log.Dump();
     EXPECT_EQ(sim.Exit(), 0);
     EXPECT_EQ(sim.log.Texts("NOTE", "stop requested while waiting in acceptSocket").size(), 1u) << sim.log.Dump();
-    EXPECT_EQ(sim.log.Texts("CALL", "socketCleanup(0, ").size(), 1u) << sim.log.Dump();
+    EXPECT_EQ(sim.log.Texts("CALL", "socketCleanup(").size(), 1u) << sim.log.Dump();
 }
 
 TEST(Expert, ScriptedPricesFillPendingOrdersAndHitStops)
@@ -251,6 +259,8 @@ TEST(Expert, StopsWithACodeOnBadStarts)
     };
     for (const auto& k : cases) {
         Sim sim(std::string(kQuiet) + k.args);
+        // The start has its own guard, apart from the end's.
+        EXPECT_GE(sim.log.WaitFor("FAIL", k.fail), 0) << sim.log.Dump();
         EXPECT_EQ(sim.Exit(), k.code) << k.args;
         EXPECT_EQ(sim.log.Texts("FAIL", k.fail).size(), 1u) << sim.log.Dump();
     }
