@@ -58,6 +58,9 @@ struct ModValues {
 void StoreModValues(const ModValues& values);
 ModValues TakeModValues();
 void DropNewestModValues(); // the dialog's thread could not start
+// Modify-dialog threads not ended yet (opening, open or closing): counted
+// before each starts, so whoever waits for them never misses one.
+extern std::atomic<int> modifyThreads;
 
 // ---- Terminal link ---------------------------------------------------------
 // Sends "|" + text whole; shows "Error in send!" when it cannot.

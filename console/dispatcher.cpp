@@ -153,6 +153,9 @@ void BrevaneTester::CheckCommands()
 
 void BrevaneTester::Modify_thread()
 {
-    if (!Thread().Run(callback(this, &BrevaneTester::runModify)))
+    ++modifyThreads;
+    if (!Thread().Run(callback(this, &BrevaneTester::runModify))) {
+        --modifyThreads;
         DropNewestModValues();
+    }
 }

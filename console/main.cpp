@@ -4,7 +4,9 @@
 
 GUI_APP_MAIN
 {
-    BrevaneTester app; // its constructor ends with the start-up check
+    // The receive thread and the modify dialogs' threads may still reach the
+    // window until the process ends, so it is never destroyed before that.
+    BrevaneTester& app = *new BrevaneTester; // its constructor ends with the start-up check
     if (app.StartupPassed())
         app.Run();
 }

@@ -87,6 +87,9 @@ void modifyDlg::setMyTP() { DerivePrice(*this, mTPInt, mTakeProfit, +1); }
 // Runs on the thread the dispatcher starts for one "MODDATA".
 void BrevaneTester::runModify()
 {
-    modifyDlg dlg;
-    dlg.Run(true);
+    {
+        modifyDlg dlg;
+        dlg.Run(true);
+    }
+    --modifyThreads;
 }

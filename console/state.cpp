@@ -18,6 +18,7 @@ bool showHUD = true;
 String modSym, modPrice, modVol, modType, modSL, modSLINT, modTP, modTPINT, modComm, modTS, modBE, modTicket,
     modProfit;
 std::atomic<double> modDigits{0.0};
+std::atomic<int> modifyThreads{0};
 
 double myGVolume = 0.1;
 double myGStopLoss = 0.0;

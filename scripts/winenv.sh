@@ -5,7 +5,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # One prefix per build folder: each has its own Wine server, so two checkouts
 # testing at once never end each other's programs.
 export WINEPREFIX=${WINEPREFIX:-${BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}/wineprefix}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+# No crash debugger: a crashing program ends at once with a failure instead
+# of hanging in winedbg until the test's time-out.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winedbg.exe=d"}
 
 # The loader and server match the test build (scripts/arch.sh): Debian's
 # "wine" wrapper always picks the 32-bit loader when it is installed.

@@ -32,14 +32,16 @@ BOOL CALLBACK CloseModifyDialog(HWND h, LPARAM count)
     return TRUE;
 }
 
-// Each "MODDATA" opens a dialog on a thread of its own: close them all.
-void CloseModifyDialogs()
+// Each "MODDATA" opens a dialog on a thread of its own: close them all and
+// wait for their threads, also those still building their dialog, which
+// would otherwise outlive the window and the test.
+bool CloseModifyDialogs()
 {
-    testkit::WaitUntil([] {
+    return testkit::WaitUntil([] {
         int open = 0;
         EnumWindows(CloseModifyDialog, reinterpret_cast<LPARAM>(&open));
-        return open == 0;
-    }, 10000);
+        return modifyThreads.load() == 0;
+    }, 60000);
 }
 
 void DismissOpenBoxes()
@@ -89,7 +91,7 @@ void LiveConsole::Stop()
         DismissOpenBoxes();
         return LinkEnded();
     });
-    CloseModifyDialogs();
+    EXPECT_TRUE(CloseModifyDialogs()) << "a modify dialog's thread did not end";
     {
         std::lock_guard<std::mutex> hold(winLock_);
         if (win)
