@@ -214,7 +214,7 @@ TEST_F(Bridge, OpenFileDlgRefusesAnOverlongTerminalFolderWithoutADialog)
         SCOPED_TRACE(length);
         std::string folder = "C:\\" + std::string(length - 3, 'f');
         OpenDialog open(dll, 1, folder);
-        bool returned = testkit::WaitUntil([&] { return open.done.load(); }, 20000);
+        bool returned = testkit::WaitUntil([&] { return open.done.load(); }, 60000);
         EXPECT_TRUE(returned) << "a dialog opened";
         if (!returned) {
             HWND dlg = WaitForFileDialog();

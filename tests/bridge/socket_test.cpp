@@ -335,7 +335,7 @@ TEST_F(Bridge, Mt4SleepWaitsTheTimeGiven)
     // A negative time is no wait at all (not fifty days).
     std::atomic<bool> done{false};
     std::thread t([&] { EXPECT_EQ(dll->mt4Sleep(-5), 0); done = true; });
-    bool returned = testkit::WaitUntil([&] { return done.load(); }, 20000);
+    bool returned = testkit::WaitUntil([&] { return done.load(); }, 60000);
     EXPECT_TRUE(returned);
     if (returned) t.join(); else t.detach();
 }

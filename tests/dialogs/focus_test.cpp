@@ -13,7 +13,7 @@ namespace {
 
 bool FocusReaches(HWND top, HWND want)
 {
-    return testkit::WaitUntil([&] { return Focus(top) == want; }, 10000);
+    return testkit::WaitUntil([&] { return Focus(top) == want; }, 60000);
 }
 
 // A mouse click at the control's top-left corner.

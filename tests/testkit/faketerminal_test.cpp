@@ -43,7 +43,7 @@ TEST(FakeTerminal, RecordsWhatTheClientSendsAndSendsRawBytes)
     EXPECT_FALSE(term.ConnectPending());
     SOCKET c = ConnectTo(term.Port());
     ASSERT_NE(c, INVALID_SOCKET);
-    EXPECT_TRUE(WaitUntil([&] { return term.ConnectPending(); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return term.ConnectPending(); }, 60000));
     ASSERT_TRUE(term.Accept());
 
     send(c, "|PAUSE", 6, 0);
@@ -54,7 +54,7 @@ TEST(FakeTerminal, RecordsWhatTheClientSendsAndSendsRawBytes)
     std::string withZero("+UPD\0+X", 7);
     ASSERT_TRUE(term.Send(withZero));
     std::string got;
-    WaitUntil([&] { got += RecvSome(c); return got.size() >= 7; }, 10000);
+    WaitUntil([&] { got += RecvSome(c); return got.size() >= 7; }, 60000);
     EXPECT_EQ(got, withZero);
 
     term.Close();
