@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,7 +19,11 @@ std::mutex sendLock;
 
 SOCKET AsSocket(int handle) { return (SOCKET)(intptr_t)handle; }
 
-void Box(const char* text, const char* caption) { MessageBoxA(nullptr, text, caption, MB_OK); }
+void Box(const char* text, const char* caption)
+{
+    FlushSyncBatch(); // a refresh held back by the dispatcher shows while the box is open
+    MessageBoxA(nullptr, text, caption, MB_OK);
+}
 
 void CloseLink()
 {
@@ -40,15 +45,19 @@ int CompletePart(const char* text, int length)
     return length;
 }
 
-// Whether bytes arrive on s within a short while.
-bool MoreArrives(SOCKET s)
+// Whether bytes arrive on s within waitUs microseconds (0: already there).
+bool MoreArrives(SOCKET s, long waitUs = 300 * 1000)
 {
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(s, &readable);
-    timeval wait = {0, 300 * 1000};
+    timeval wait = {0, waitUs};
     return select(0, &readable, nullptr, nullptr, &wait) != 0;
 }
+
+// How long texts arriving back to back may be applied before the window
+// shows them.
+const DWORD kShowWithinMs = 50;
 
 } // namespace
 
@@ -136,10 +145,22 @@ void BrevaneTester::Conn()
     char received[sizeof g_CmdBuffer];
     const int capacity = int(sizeof received) - 1;
     int kept = 0;
+    // Texts that come back to back (a refresh of many orders comes in several)
+    // are shown together, once the stream pauses or a twentieth of a second
+    // has passed: each showing of a longer list costs the GUI thread a redraw
+    // of its scroll bar (tens of ms under Wine's themes).
+    std::unique_ptr<SyncBatch> batch;
+    DWORD batchStart = 0;
     auto handOn = [&](int length) {
+        if (!batch) {
+            batch.reset(new SyncBatch);
+            batchStart = GetTickCount();
+        }
         std::memset(g_CmdBuffer, 0, sizeof g_CmdBuffer);
         std::memcpy(g_CmdBuffer, received, length);
         CheckCommands();
+        if (GetTickCount() - batchStart >= kShowWithinMs || !MoreArrives(s, 0))
+            batch.reset();
     };
     for (;;) {
         // A kept part may already be a whole message that merely ended the

@@ -94,6 +94,13 @@ HWND ArrayCtrl::CreateNative(HWND parent, const Rect& r, int id)
     return h;
 }
 
+static int ClientWidth(HWND h)
+{
+    RECT rc;
+    GetClientRect(h, &rc);
+    return rc.right - rc.left;
+}
+
 void ArrayCtrl::SizeColumns(HWND h)
 {
     std::vector<int> ratios;
@@ -107,13 +114,45 @@ void ArrayCtrl::SizeColumns(HWND h)
     RECT rc;
     GetClientRect(h, &rc);
     int width = rc.right - rc.left, used = 0, acc = 0;
+    std::vector<std::pair<int, int>> changed;   // column, width
     for (size_t i = 0; i < ratios.size(); i++) {
         acc += ratios[i];
         int right = MulDiv(width, acc, total);   // shares by ratio, rounding spread over the columns
         int w = right - used;
         used = right;
-        if ((int)SendMessageA(h, LVM_GETCOLUMNWIDTH, i, 0) != w) SendMessageA(h, LVM_SETCOLUMNWIDTH, i, w);
+        if ((int)SendMessageA(h, LVM_GETCOLUMNWIDTH, i, 0) != w) changed.push_back({ (int)i, w });
     }
+    sizedWidth_ = width;
+    if (changed.empty()) return;
+    // Each width set alone makes the list view scroll its rows sideways and
+    // recount its scroll bars, which under Wine repaints the rows every time
+    // (tens of ms a column once rows show, on every scroll bar that comes or
+    // goes). With drawing held back the widths change at once and the list is
+    // drawn once. A hidden list is left as it is: letting it draw again would
+    // show it.
+    bool hold = (GetWindowLongPtrA(h, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (hold) SendMessageA(h, WM_SETREDRAW, FALSE, 0);
+    for (auto& c : changed) SendMessageA(h, LVM_SETCOLUMNWIDTH, c.first, c.second);
+    if (hold) {
+        SendMessageA(h, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    sizedWidth_ = width;   // the headers' own change notices came meanwhile
+}
+
+// Rows may have been replaced in place: the part below the column headers is
+// drawn again. Not the headers: they have not changed, and under Wine's
+// themes redrawing them costs more than drawing the rows.
+static void InvalidateRows(HWND h)
+{
+    RECT rc, head;
+    GetClientRect(h, &rc);
+    HWND header = (HWND)SendMessageA(h, LVM_GETHEADER, 0, 0);
+    if (header && IsWindowVisible(header) && GetWindowRect(header, &head)) {
+        MapWindowPoints(nullptr, h, (POINT*)&head, 2);
+        if (head.bottom > rc.top) rc.top = head.bottom;
+    }
+    InvalidateRect(h, &rc, FALSE);
 }
 
 void ArrayCtrl::SyncNative()
@@ -140,11 +179,14 @@ void ArrayCtrl::SyncNative()
         col.pszText = const_cast<char*>(text.Begin());
         SendMessageA(h, LVM_INSERTCOLUMNA, syncedColumns_++, (LPARAM)&col);
     }
-    SizeColumns(h);
+    // The columns are fitted again only when something may have moved them:
+    // asking the list view for nine widths on every refresh costs more than
+    // the rest of the refresh.
+    if (!newColumns.empty() || sizedWidth_ != ClientWidth(h)) SizeColumns(h);
     settingCursor_ = true;
     if ((int)SendMessageA(h, LVM_GETITEMCOUNT, 0, 0) != count)
         SendMessageA(h, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
-    InvalidateRect(h, nullptr, FALSE);   // rows may have been replaced in place
+    InvalidateRows(h);
     int selected = (int)SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
     if (selected != cursor) {
         LVITEMA item = {};
@@ -207,6 +249,12 @@ LRESULT ArrayCtrl::NativeProc(HWND h, UINT msg, WPARAM, LPARAM lp, bool& handled
             ::SetFocus(h);
             handled = true;
         }
+    }
+    if (msg == WM_NOTIFY) {
+        // A column's width changed (dragged by the user, or set here): fit
+        // the columns again at the next refresh.
+        UINT code = ((NMHDR*)lp)->code;
+        if (code == HDN_ITEMCHANGEDA || code == HDN_ITEMCHANGEDW) sizedWidth_ = -1;
     }
     if (msg == WM_SIZE) SizeColumns(h);
     return 0;

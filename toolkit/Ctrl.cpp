@@ -1,5 +1,7 @@
 #include "CtrlImpl.h"
 
+#include <unordered_map>
+
 namespace Upp {
 
 std::mutex& StateMutex()
@@ -45,9 +47,48 @@ void Ctrl::InitWin32(HINSTANCE hinstance)
 
 void Ctrl::ExitWin32() {}
 
+// Windows bound to their controls, as the "UppCtrl" property also records.
+// Reading a window property is a call to the Wine server, and the owner of a
+// list asks once per cell it paints: this process-local copy answers without
+// one. An entry lives from binding until unbinding or the window's last
+// message, so a window handle used again later never finds a dead control.
+static std::mutex& BoundLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+static std::unordered_map<HWND, Ctrl*>& Bound()
+{
+    static std::unordered_map<HWND, Ctrl*> bound;
+    return bound;
+}
+
+static void BindCtrl(HWND h, Ctrl* c)
+{
+    SetPropA(h, CTRL_PROP, c);
+    std::lock_guard<std::mutex> g(BoundLock());
+    Bound()[h] = c;
+}
+
+static void UnbindCtrl(HWND h)
+{
+    {
+        std::lock_guard<std::mutex> g(BoundLock());
+        Bound().erase(h);
+    }
+    RemovePropA(h, CTRL_PROP);
+}
+
 Ctrl* CtrlFromHWND(HWND h)
 {
-    return h ? static_cast<Ctrl*>(GetPropA(h, CTRL_PROP)) : nullptr;
+    if (!h) return nullptr;
+    {
+        std::lock_guard<std::mutex> g(BoundLock());
+        auto it = Bound().find(h);
+        if (it != Bound().end()) return it->second;
+    }
+    return static_cast<Ctrl*>(GetPropA(h, CTRL_PROP));   // bound elsewhere (a spin button)
 }
 
 String EscapeAmpersands(const String& s)
@@ -149,7 +190,7 @@ Ctrl::~Ctrl()
         else {
             // Another thread owns the window: cut it loose from this object and
             // let its owner destroy it.
-            RemovePropA(h, CTRL_PROP);
+            UnbindCtrl(h);
             PostMessageA(h, WM_CLOSE, 0, 0);
         }
     }
@@ -386,6 +427,35 @@ void Ctrl::SyncNative()
     if (!!(GetWindowLongPtrA(h, GWL_STYLE) & WS_VISIBLE) != vis) ShowWindow(h, vis ? SW_SHOWNA : SW_HIDE);
 }
 
+// The refreshes held back by the open batches of this thread.
+static thread_local int batchDepth = 0;
+static thread_local std::vector<std::pair<HWND, Ctrl*>> batchHeld;
+
+SyncBatch::SyncBatch() { ++batchDepth; }
+
+SyncBatch::~SyncBatch()
+{
+    if (--batchDepth == 0) FlushSyncBatch();
+}
+
+void FlushSyncBatch()
+{
+    std::vector<std::pair<HWND, Ctrl*>> held;
+    held.swap(batchHeld);
+    // A control unbound from its window meanwhile has gone, or gets a new
+    // window and a whole refresh with it: nothing to post for it.
+    for (auto& e : held)
+        if (CtrlFromHWND(e.first) == e.second) e.second->PostSync(e.first);
+}
+
+bool Ctrl::PostSync(HWND h)
+{
+    if (PostMessageA(h, WM_UPP_SYNC, 0, 0)) return true;
+    StateLock g(StateMutex());
+    syncPending_ = false;
+    return false;
+}
+
 void Ctrl::UpdateNative()
 {
     HWND h;
@@ -398,7 +468,10 @@ void Ctrl::UpdateNative()
             // pending per control is enough, so a busy sender cannot flood its queue.
             if (syncPending_) return;
             syncPending_ = true;
-            h = hwnd_;
+            if (batchDepth > 0) {
+                batchHeld.push_back({ h, this });
+                return;
+            }
         }
         else
             h = nullptr;
@@ -407,10 +480,7 @@ void Ctrl::UpdateNative()
         SyncNative();
         return;
     }
-    if (!PostMessageA(h, WM_UPP_SYNC, 0, 0)) {
-        StateLock g(StateMutex());
-        syncPending_ = false;
-    }
+    PostSync(h);
 }
 
 void Ctrl::HandleSyncRequest()
@@ -440,13 +510,18 @@ static LRESULT CALLBACK NativeSubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM l
         LRESULT r = c->NativeProc(h, msg, wp, lp, handled);
         if (handled) return r;
     }
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, NativeSubclassProc, 1);
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(h, NativeSubclassProc, 1);
+        LRESULT r = DefSubclassProc(h, msg, wp, lp);
+        UnbindCtrl(h);
+        return r;
+    }
     return DefSubclassProc(h, msg, wp, lp);
 }
 
 void Ctrl::AttachNative(HWND h)
 {
-    SetPropA(h, CTRL_PROP, this);
+    BindCtrl(h, this);
     char cls[64] = {};
     GetClassNameA(h, cls, sizeof cls);
     if (lstrcmpiA(cls, UPP_WINDOW_CLASS) != 0)
@@ -466,6 +541,7 @@ void Ctrl::CreateTree(HWND parent)
             StateLock g(StateMutex());
             hwnd_ = h;
             ownerThread_ = GetCurrentThreadId();
+            syncPending_ = false;   // a request left from an earlier window: this one syncs below
             id_ = id;
         }
         AttachNative(h);
@@ -492,7 +568,7 @@ void Ctrl::DetachTree()
         h = hwnd_;
         hwnd_ = nullptr;
     }
-    if (h) RemovePropA(h, CTRL_PROP);
+    if (h) UnbindCtrl(h);
 }
 
 void Ctrl::DestroyTree()
@@ -547,12 +623,21 @@ static LRESULT ContainerMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled)
     return 0;
 }
 
+static LRESULT UppWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
 LRESULT CALLBACK UppWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_NCCREATE) {
         CREATESTRUCTA* cs = (CREATESTRUCTA*)lp;
-        if (cs->lpCreateParams) SetPropA(h, CTRL_PROP, cs->lpCreateParams);
+        if (cs->lpCreateParams) BindCtrl(h, static_cast<Ctrl*>(cs->lpCreateParams));
     }
+    LRESULT r = UppWindowMessage(h, msg, wp, lp);
+    if (msg == WM_NCDESTROY) UnbindCtrl(h);
+    return r;
+}
+
+static LRESULT UppWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
     if (msg == WM_UPP_DESTROY) {
         DestroyWindow(h);
         return 0;

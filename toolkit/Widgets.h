@@ -317,6 +317,7 @@ private:
     bool scrollToCursor_ = false;
     int syncedColumns_ = 0;
     bool settingCursor_ = false;   // owner thread only
+    int sizedWidth_ = -1;          // owner thread only: the width the columns were last fitted to (-1: unsure)
     std::string cellScratch_;      // owner thread only: text handed to the list view
 };
 

@@ -4,6 +4,8 @@
 #include "liveconsole.h"
 #include "resetpeer.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -54,6 +56,27 @@ TEST_F(Link, ABoxHoldsTheReceiveThreadWhileTheWindowGoesOn)
     ASSERT_TRUE(c.WaitSent("|UPDOK"));
     EXPECT_EQ(c.term.Received(), "|PAUSE|OMOK|UPDOK");
     EXPECT_EQ(c.Open().openOrders.GetCount(), 1);
+}
+
+// Rows that came in the same text before a box are on the screen while the
+// box waits for the user, not only after it.
+TEST_F(Link, RowsBeforeABoxShowWhileItIsOpen)
+{
+    ASSERT_TRUE(c.term.Send(Order(5) + Order(6) + "+ORDERMESSAGE~Hello"));
+    Box box = testkit::WaitForBox("Response", ThisProcess());
+    ASSERT_TRUE(box.found());
+    HWND list = c.Open().openOrders.GetHWND();
+    auto shown = [&] {
+        DWORD_PTR n = 0;
+        SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &n);
+        return n;
+    };
+    EXPECT_TRUE(testkit::WaitUntil([&] { return shown() == 2; }, 10000)) << shown();
+    EXPECT_TRUE(testkit::WaitUntil([&] { return GetWindowTextLengthA(c.Open().accOpenOrders.GetHWND()) == 1; },
+                                   10000));
+    EXPECT_TRUE(testkit::BoxIsOpen("Response", ThisProcess()));
+    testkit::PressOk(box);
+    ASSERT_TRUE(c.WaitSent("|OMOK"));
 }
 
 TEST_F(Link, TerminalTextsAreShownThenAnswered)

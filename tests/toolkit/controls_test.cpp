@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace Upp;
@@ -213,6 +214,111 @@ TEST(Controls, ListUpdatedFromAnotherThreadWhileItsWindowRuns)
     EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 49);
     EXPECT_EQ(Text(w.profit.GetHWND()), "199");
     EXPECT_EQ(w.profit.GetInk(), Red());
+    EXPECT_EQ(w.TotalActions(), 0);
+}
+
+// The column widths: equal shares that fill the list, fitted again when a
+// scroll bar comes and takes its room, when a width was changed behind the
+// list's back (as a drag of a header's edge does), and kept hidden for a
+// hidden list.
+TEST(Controls, ListColumnsFillTheRowsWhateverChangedThem)
+{
+    AllWidgetsWindow w;
+    for (const char* c : { "Ticket", "Time", "Type", "Size", "Price", "S/L", "T/P", "Expire", "Profit" })
+        w.list.AddColumn(c);
+    w.Open();
+    HWND h = w.list.GetHWND();
+    auto fills = [&] {
+        int total = 0;
+        for (int i = 0; i < 9; i++) total += (int)SendMessageA(h, LVM_GETCOLUMNWIDTH, i, 0);
+        return total == drive::ClientRect(h).right;
+    };
+    int wide = drive::ClientRect(h).right;
+    ASSERT_TRUE(fills());
+    for (int i = 0; i < 60; i++) w.list.Add(AsString(i), "t", "Buy", 1, 2, 3, 4, 5, i);
+    w.list.GoEnd();
+    Pump();
+    EXPECT_LT(drive::ClientRect(h).right, wide);   // the scroll bar came
+    EXPECT_TRUE(fills());
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 59);
+
+    SendMessageA(h, LVM_SETCOLUMNWIDTH, 0, 10);
+    ASSERT_FALSE(fills());
+    w.list.Add("60", "t", "Buy", 1, 2, 3, 4, 5, 60);
+    Pump();
+    EXPECT_TRUE(fills());
+
+    w.list.Clear();
+    Pump();
+    EXPECT_EQ(drive::ClientRect(h).right, wide);   // gone again
+    EXPECT_TRUE(fills());
+
+    w.list.Hide();
+    for (int i = 0; i < 60; i++) w.list.Add(AsString(i), "t", "Buy", 1, 2, 3, 4, 5, i);
+    Pump();
+    EXPECT_FALSE(GetWindowLongPtrA(h, GWL_STYLE) & WS_VISIBLE);
+    w.list.Show();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_EQ(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0), 60);
+    EXPECT_TRUE(fills());
+}
+
+// Changes made inside a batch on another thread reach the window only where
+// the batch left them: the list never shows the emptied state on the way.
+// A flush shows what came so far and keeps the batch open.
+TEST(Controls, ListChangedInABatchShowsOnlyWhereTheBatchLeftIt)
+{
+    AllWidgetsWindow w;
+    w.list.AddColumn("Ticket").AddColumn("Profit");
+    w.Open();
+    HWND h = w.list.GetHWND();
+    for (int i = 0; i < 3; i++) w.list.Add(AsString(i), "1");
+    Pump();
+    ASSERT_EQ(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0), 3);
+
+    std::atomic<int> step{ 0 };
+    std::thread receiver([&] {
+        SyncBatch batch;
+        w.list.Clear();
+        w.profit.SetText("cleared");
+        step = 1;
+        while (step != 2) Sleep(1);
+        for (int i = 0; i < 30; i++) w.list.Add(AsString(100 + i), "2");
+        w.list.GoEnd();
+        FlushSyncBatch();
+        step = 3;
+        while (step != 4) Sleep(1);
+        w.list.Add("130", "3");
+        w.list.GoEnd();
+        {
+            SyncBatch inner;   // an inner batch ends without showing anything
+            w.profit.SetText("done");
+        }
+        step = 5;
+        while (step != 6) Sleep(1);
+    });
+    auto settle = [] { for (int i = 0; i < 20; i++) { Pump(); Sleep(10); } };
+    ASSERT_TRUE(PumpUntil([&] { return step == 1; }));
+    settle();
+    EXPECT_EQ(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0), 3);
+    EXPECT_NE(Text(w.profit.GetHWND()), "cleared");
+    step = 2;
+    ASSERT_TRUE(PumpUntil([&] { return step == 3; }));
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(h, LVM_GETITEMCOUNT, 0, 0) == 30; }));
+    EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 29);
+    EXPECT_EQ(Text(w.profit.GetHWND()), "cleared");
+    step = 4;
+    ASSERT_TRUE(PumpUntil([&] { return step == 5; }));
+    settle();
+    EXPECT_EQ(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0), 30);
+    EXPECT_EQ(Text(w.profit.GetHWND()), "cleared");
+    step = 6;
+    receiver.join();
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(h, LVM_GETITEMCOUNT, 0, 0) == 31; }));
+    EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 30);
+    EXPECT_TRUE(PumpUntil([&] { return Text(w.profit.GetHWND()) == "done"; }));
     EXPECT_EQ(w.TotalActions(), 0);
 }
 
