@@ -192,7 +192,11 @@ void ArrayCtrl::SyncNative()
         LVITEMA item = {};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         item.state = 0;
-        SendMessageA(h, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&item);
+        // Only the rows that carry the marks lose them: asked for all rows
+        // (-1), Wine's list view visits every one of them.
+        int focused = (int)SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED);
+        if (selected >= 0) SendMessageA(h, LVM_SETITEMSTATE, selected, (LPARAM)&item);
+        if (focused >= 0 && focused != selected) SendMessageA(h, LVM_SETITEMSTATE, focused, (LPARAM)&item);
         if (cursor >= 0) {
             item.state = LVIS_SELECTED | LVIS_FOCUSED;
             SendMessageA(h, LVM_SETITEMSTATE, cursor, (LPARAM)&item);

@@ -175,6 +175,19 @@ TEST(Controls, ListKeepsCellsWholeAndTracksTheCursor)
     Pump();
     EXPECT_EQ(w.list.GetCursor(), 1);
 
+    // No cursor: no row stays marked; back on a row, that row alone.
+    w.list.KillCursor();
+    Pump();
+    EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), -1);
+    EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED), -1);
+    w.list.SetCursor(0);
+    Pump();
+    w.list.GoEnd();
+    Pump();
+    EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, 1, LVNI_SELECTED), -1);
+    EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED), 1);
+
     w.list.Clear();
     Pump();
     EXPECT_FALSE(w.list.IsCursor());
