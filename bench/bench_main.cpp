@@ -5,6 +5,7 @@
 //                 [--only FIGURES] [--quick]
 // --quick cuts every count (a smoke run of the command itself); --only 5,7
 // runs those figures alone (1 to 3 come from the same runs of the console).
+#include "boxdriver.h"
 #include "expertrun.h"
 #include "loadsoak.h"
 #include "loopback.h"
@@ -12,12 +13,15 @@
 #include "programs.h"
 #include "stats.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace bench;
@@ -214,7 +218,44 @@ bool Memory(const Options& o, MemoryFigures& m, std::string& why)
 
 struct LaunchFigures {
     int before = -1, after = -1, calls = 0;
+    int failedStarts = 0; // calls that showed the library's failure box
     double perCall = 0;
+};
+
+// Presses OK at the library's failure box ("Title") of this process while
+// the launches run, so that a failed start is counted and does not wait
+// for a user; keeps the first box's text.
+class FailureBoxWatch {
+public:
+    FailureBoxWatch()
+        : thread_([this] {
+              while (!done_) {
+                  if (testkit::BoxIsOpen("Title", testkit::ThisProcess())) {
+                      testkit::Box box = testkit::DismissBox("Title", testkit::ThisProcess(), 5000);
+                      std::lock_guard<std::mutex> hold(lock_);
+                      if (text_.empty()) text_ = box.text;
+                  }
+                  Sleep(50);
+              }
+          })
+    {
+    }
+    ~FailureBoxWatch()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    std::string Text()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return text_;
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::mutex lock_;
+    std::string text_;
+    std::thread thread_;
 };
 
 bool Launching(const Options& o, LaunchFigures& l, std::string& why)
@@ -231,26 +272,28 @@ bool Launching(const Options& o, LaunchFigures& l, std::string& why)
             else Sleep(20);
         return true;
     };
-    for (int i = 0; i < 3; ++i) dll.runProcessWait(quick.c_str(), i);
-    settle();
+    FailureBoxWatch boxes;
+    auto failed = [&](const std::string& what, int call) {
+        why = what + " at call " + std::to_string(call + 1);
+        return false;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (dll.runProcessWait(quick.c_str(), i) != 0) return failed("runProcessWait failed", i);
+    if (!settle()) return failed("started programs do not end", 2);
     l.before = OpenHandleCount();
     l.calls = o.launches;
     double start = Now();
     for (int i = 0; i < l.calls; ++i) {
-        if (dll.runProcess(quick.c_str(), i) != 0) {
-            why = "runProcess failed";
-            return false;
-        }
+        // A start Wine fails now and then (the new process cannot map its
+        // shared page) is counted: its handles must not stay either.
+        if (dll.runProcess(quick.c_str(), i) != 0) ++l.failedStarts;
         // Started programs are let end in batches, so that no more than a
         // few dozen run at once.
-        if (i % 25 == 24 && !settle()) {
-            why = "started programs do not end";
-            return false;
-        }
+        if ((i % 25 == 24 || i == l.calls - 1) && !settle()) return failed("started programs do not end", i);
     }
-    if (!settle()) return false;
     l.perCall = (Now() - start) / l.calls;
     l.after = OpenHandleCount();
+    if (l.failedStarts == l.calls) return failed("every start failed: " + boxes.Text(), l.calls - 1);
     return true;
 }
 
@@ -369,7 +412,8 @@ int main(int argc, char** argv)
         rows.push_back({"7 handles after runProcess calls", "failed: " + why, "-", "flat", "NO"});
     else if (o.Wants('7'))
         rows.push_back({"7 handles after " + std::to_string(l.calls) + " runProcess calls", std::to_string(l.after),
-                        "before: " + std::to_string(l.before) + ", " + Fixed(l.perCall * 1e3, 1) + " ms a call",
+                        "before: " + std::to_string(l.before) + ", " + Fixed(l.perCall * 1e3, 1) + " ms a call" +
+                            (l.failedStarts ? ", " + std::to_string(l.failedStarts) + " starts failed" : ""),
                         "flat", Met(l.after <= l.before + 2)});
     if (ran)
         std::printf("medians of %d runs (round trip: %d samples a run; refresh: %d a size)\n", o.runs,
