@@ -1,9 +1,15 @@
 // Linked into every test program: a crash prints where it happened (module
 // and offset of each frame) before the program ends, so a crash that shows up
-// once in a parallel run can be found again from the test's output.
+// once in a parallel run can be found again from the test's output. A program
+// still running long after any test should have ended prints where each of
+// its threads stands, so a rare hang can be found the same way.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,12 +28,9 @@ void PrintFrame(int n, DWORD64 address)
                  (unsigned long long)(address - reinterpret_cast<DWORD64>(module)));
 }
 
-LONG WINAPI Report(EXCEPTION_POINTERS* ep)
+void PrintFrames(CONTEXT ctx)
 {
-    std::fprintf(stderr, "crash: exception 0x%08lx in thread %lu\n", ep->ExceptionRecord->ExceptionCode,
-                 GetCurrentThreadId());
 #ifdef _WIN64
-    CONTEXT ctx = *ep->ContextRecord;
     for (int n = 0; n < 32 && ctx.Rip; ++n) {
         PrintFrame(n, ctx.Rip);
         DWORD64 imageBase = 0;
@@ -42,14 +45,76 @@ LONG WINAPI Report(EXCEPTION_POINTERS* ep)
         RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, ctx.Rip, fn, &ctx, &handlerData, &establisher, nullptr);
     }
 #else
-    PrintFrame(0, reinterpret_cast<DWORD64>(ep->ExceptionRecord->ExceptionAddress));
+    PrintFrame(0, ctx.Eip);
 #endif
+}
+
+LONG WINAPI Report(EXCEPTION_POINTERS* ep)
+{
+    std::fprintf(stderr, "crash: exception 0x%08lx in thread %lu\n", ep->ExceptionRecord->ExceptionCode,
+                 GetCurrentThreadId());
+    PrintFrames(*ep->ContextRecord);
     std::fflush(stderr);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Past this, a test program is taken to hang (CTest ends it at 300 s);
+// HANG_REPORT_SECONDS sets another time.
+DWORD HangReportSeconds()
+{
+    char text[16] = {};
+    if (GetEnvironmentVariableA("HANG_REPORT_SECONDS", text, sizeof text) > 0 && atoi(text) > 0)
+        return (DWORD)atoi(text);
+    return 240;
+}
+
+DWORD WINAPI Watch(void*)
+{
+    DWORD seconds = HangReportSeconds();
+    Sleep(seconds * 1000);
+    std::fprintf(stderr, "hang: still running after %lu s; where each thread stands:\n", seconds);
+    // Each thread is held only while its registers are read, and nothing is
+    // looked up meanwhile: a held thread may own a lock the look-up needs. A
+    // hung thread's stack stays as it was, so it is walked afterwards.
+    std::vector<std::pair<DWORD, CONTEXT>> threads;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE)
+        return 0;
+    THREADENTRY32 te = {};
+    te.dwSize = sizeof te;
+    for (BOOL more = Thread32First(snap, &te); more; more = Thread32Next(snap, &te)) {
+        if (te.th32OwnerProcessID != GetCurrentProcessId() || te.th32ThreadID == GetCurrentThreadId())
+            continue;
+        HANDLE t = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, te.th32ThreadID);
+        if (!t)
+            continue;
+        CONTEXT ctx = {};
+        ctx.ContextFlags = CONTEXT_FULL;
+        bool got = false;
+        if (SuspendThread(t) != (DWORD)-1) {
+            got = GetThreadContext(t, &ctx) != 0;
+            ResumeThread(t);
+        }
+        CloseHandle(t);
+        if (got)
+            threads.push_back({te.th32ThreadID, ctx});
+    }
+    CloseHandle(snap);
+    for (auto& t : threads) {
+        std::fprintf(stderr, "thread %lu:\n", t.first);
+        PrintFrames(t.second);
+    }
+    std::fflush(stderr);
+    return 0;
+}
+
 struct Install {
-    Install() { SetUnhandledExceptionFilter(Report); }
+    Install()
+    {
+        SetUnhandledExceptionFilter(Report);
+        if (HANDLE t = CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr))
+            CloseHandle(t);
+    }
 } install;
 
 } // namespace

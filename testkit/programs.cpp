@@ -36,9 +36,18 @@ Process Process::Start(const std::string& exe, const std::string& args, const st
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workDir.empty() ? nullptr : workDir.c_str(), &si, &pi))
-        return p;
+    // Wine on a loaded machine now and then fails to make a process at all
+    // (nothing ran): such a start is made again. A missing program is not.
+    for (int attempt = 1;; ++attempt) {
+        std::vector<char> copy = line; // CreateProcessA may write into it
+        if (CreateProcessA(nullptr, copy.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           workDir.empty() ? nullptr : workDir.c_str(), &si, &pi))
+            break;
+        DWORD error = GetLastError();
+        if (attempt == 3 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return p;
+        Sleep(500);
+    }
     CloseHandle(pi.hThread);
     p.handle_ = pi.hProcess;
     p.pid_ = pi.dwProcessId;
