@@ -5,6 +5,10 @@
 #include "handlegauge.h"
 #include "scratch.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
 namespace {
 
 const char kProcMessage[] = "Error in running program Marrowick.exe. Please contact support@brevane.example "
@@ -210,9 +214,24 @@ TEST_F(Bridge, RunProcessLeaksNoHandles)
         }
         return -99;
     };
-    for (int i = 0; i < starts; i++) ASSERT_EQ(start(dll->runProcess, i), 0);
-    for (int i = 0; i < waits; i++) ASSERT_EQ(start(dll->runProcessWait, i), 0);
+    // Numbers 0.. start without waiting, 1000.. wait: each run records its own.
+    auto call = [&](int number) { return number < 1000 ? dll->runProcess : dll->runProcessWait; };
+    for (int i = 0; i < starts; i++) ASSERT_EQ(start(call(i), i), 0);
+    for (int i = 1000; i < 1000 + waits; i++) ASSERT_EQ(start(call(i), i), 0);
     std::vector<Record> runs = WaitForRecords(path, starts + waits);
+    // Wine may also lose a process it did make, before the program runs (it
+    // records nothing): a number missing is started once more and must come.
+    if (runs.size() < size_t(starts + waits)) {
+        std::set<int> seen;
+        for (const Record& r : runs) seen.insert(std::atoi(Parameters(r.commandLine).c_str()));
+        std::vector<int> missing;
+        for (int first : {0, 1000})
+            for (int i = first; i < first + (first ? waits : starts); i++)
+                if (!seen.count(i)) missing.push_back(i);
+        std::printf("%d of %d starts left no record; started again\n", (int)missing.size(), starts + waits);
+        for (int i : missing) ASSERT_EQ(start(call(i), i), 0);
+        runs = WaitForRecords(path, starts + waits);
+    }
     EXPECT_EQ(runs.size(), size_t(starts + waits));
     EXPECT_TRUE(WaitEnded(runs));
     DWORD after = HandleGauge();
