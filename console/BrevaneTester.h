@@ -52,6 +52,8 @@ struct ModValues {
         modTicket, modProfit;
     double modDigits = 0;
 };
+// Its thirteen texts in message order (the pip size follows them).
+extern String ModValues::* const MOD_TEXTS[13];
 // The dispatcher stores each "MODDATA" in the globals and queues a copy for
 // the dialog it opens; the dialog takes its own copy while it is built, so
 // two messages in quick succession never mix in one dialog.

@@ -132,19 +132,8 @@ void BrevaneTester::CheckCommands()
             break;
         case MODDATA: {
             ModValues v;
-            v.modSym = f[1];
-            v.modPrice = f[2];
-            v.modVol = f[3];
-            v.modType = f[4];
-            v.modSL = f[5];
-            v.modSLINT = f[6];
-            v.modTP = f[7];
-            v.modTPINT = f[8];
-            v.modComm = f[9];
-            v.modTS = f[10];
-            v.modBE = f[11];
-            v.modTicket = f[12];
-            v.modProfit = f[13];
+            for (int i = 0; i < 13; ++i)
+                v.*MOD_TEXTS[i] = f[i + 1];
             v.modDigits = ReadReal(~f[14]);
             StoreModValues(v);
             Modify_thread();

@@ -49,22 +49,27 @@ void SetChartInfo(const String& pair, const String& period)
     gMyTime = period;
 }
 
+String ModValues::* const MOD_TEXTS[13] = {
+    &ModValues::modSym, &ModValues::modPrice, &ModValues::modVol, &ModValues::modType, &ModValues::modSL,
+    &ModValues::modSLINT, &ModValues::modTP, &ModValues::modTPINT, &ModValues::modComm, &ModValues::modTS,
+    &ModValues::modBE, &ModValues::modTicket, &ModValues::modProfit,
+};
+
+namespace {
+
+// The globals holding the latest message's texts, in the same order.
+String* const MOD_GLOBALS[13] = {
+    &modSym, &modPrice, &modVol, &modType, &modSL, &modSLINT, &modTP,
+    &modTPINT, &modComm, &modTS, &modBE, &modTicket, &modProfit,
+};
+
+} // namespace
+
 void StoreModValues(const ModValues& v)
 {
     std::lock_guard<std::mutex> hold(textLock);
-    modSym = v.modSym;
-    modPrice = v.modPrice;
-    modVol = v.modVol;
-    modType = v.modType;
-    modSL = v.modSL;
-    modSLINT = v.modSLINT;
-    modTP = v.modTP;
-    modTPINT = v.modTPINT;
-    modComm = v.modComm;
-    modTS = v.modTS;
-    modBE = v.modBE;
-    modTicket = v.modTicket;
-    modProfit = v.modProfit;
+    for (int i = 0; i < 13; ++i)
+        *MOD_GLOBALS[i] = v.*MOD_TEXTS[i];
     modDigits = v.modDigits;
     modQueue.push_back(v);
 }
@@ -74,19 +79,8 @@ ModValues TakeModValues()
     std::lock_guard<std::mutex> hold(textLock);
     if (modQueue.empty()) { // a dialog built without a message: the latest values
         ModValues v;
-        v.modSym = modSym;
-        v.modPrice = modPrice;
-        v.modVol = modVol;
-        v.modType = modType;
-        v.modSL = modSL;
-        v.modSLINT = modSLINT;
-        v.modTP = modTP;
-        v.modTPINT = modTPINT;
-        v.modComm = modComm;
-        v.modTS = modTS;
-        v.modBE = modBE;
-        v.modTicket = modTicket;
-        v.modProfit = modProfit;
+        for (int i = 0; i < 13; ++i)
+            v.*MOD_TEXTS[i] = *MOD_GLOBALS[i];
         v.modDigits = modDigits;
         return v;
     }
