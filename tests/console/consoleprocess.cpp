@@ -108,13 +108,15 @@ bool RunningConsole::Start(const std::string& extraArgs)
     return term.Connected() && main;
 }
 
-void RunningConsole::CloseAndExpectZeroExit()
+void CloseAndExpectZeroExit(testkit::Process& p, HWND main)
 {
     ASSERT_NE(main, nullptr);
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD code = 99;
-    ASSERT_TRUE(proc.WaitExit(30000, &code));
+    ASSERT_TRUE(p.WaitExit(30000, &code));
     EXPECT_EQ(code, 0u);
 }
+
+void RunningConsole::CloseAndExpectZeroExit() { consoletest::CloseAndExpectZeroExit(proc, main); }
 
 } // namespace consoletest

@@ -25,6 +25,9 @@ HWND FindChild(HWND top, const std::string& cls, const std::string& text);
 
 std::string WindowText(HWND h);
 
+// Closes the main window with its close box and waits for exit code 0.
+void CloseAndExpectZeroExit(testkit::Process& p, HWND main);
+
 // Starts the console on the terminal's port, presses OK on "Startup" and
 // accepts the connection. Fails the calling test when a step does not come.
 struct RunningConsole {

@@ -53,10 +53,7 @@ TEST(Session, AResetConnectionIsReported)
     ASSERT_TRUE(box.found());
     EXPECT_EQ(box.text, "Debug -- Error in socket!");
     EXPECT_TRUE(p.Running());
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(p.WaitExit(30000, &code));
-    EXPECT_EQ(code, 0u);
+    CloseAndExpectZeroExit(p, main);
 }
 
 } // namespace

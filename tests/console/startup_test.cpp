@@ -76,10 +76,7 @@ TEST(Startup, AcceptedPortsConnectOnlyAfterOk)
         EXPECT_TRUE(term.Accept());
         HWND main = WaitTopWindow(p.Pid(), MAIN_TITLE);
         ASSERT_NE(main, nullptr);
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        DWORD code = 99;
-        ASSERT_TRUE(p.WaitExit(30000, &code));
-        EXPECT_EQ(code, 0u);
+        CloseAndExpectZeroExit(p, main);
     }
 }
 
@@ -115,10 +112,7 @@ TEST(Startup, PortsAtBothEndsAreAcceptedAndARefusedConnectIsReported)
         HWND main = WaitTopWindow(p.Pid(), MAIN_TITLE);
         ASSERT_NE(main, nullptr);
         EXPECT_TRUE(p.Running());
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        DWORD code = 99;
-        ASSERT_TRUE(p.WaitExit(30000, &code));
-        EXPECT_EQ(code, 0u);
+        CloseAndExpectZeroExit(p, main);
     }
 }
 
