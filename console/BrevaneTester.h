@@ -64,6 +64,11 @@ void DropNewestModValues(); // the dialog's thread could not start
 // before each starts, so whoever waits for them never misses one.
 extern std::atomic<int> modifyThreads;
 
+// ---- Boxes -------------------------------------------------------------------
+// A message box with no owner and one OK button, shown once what came before
+// it shows; returns when the user has closed it. Every box of the console.
+void ShowBox(const char* text, const char* caption);
+
 // ---- Terminal link ---------------------------------------------------------
 // Sends "|" + text whole; shows "Error in send!" when it cannot.
 void sendInfo(const char* text);

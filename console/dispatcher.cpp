@@ -13,8 +13,7 @@ void Reply(Keyword k) { sendInfo(Info(k).reply); }
 // until the user has read them, then answers.
 void ShowAndReply(Keyword k, const String& text, const char* caption)
 {
-    FlushSyncBatch(); // what came before the box shows while it is open
-    MessageBoxA(nullptr, ~text, caption, MB_OK);
+    ShowBox(~text, caption);
     Reply(k);
 }
 
@@ -70,10 +69,6 @@ void BrevaneTester::ShowClosedTotals()
 
 void BrevaneTester::CheckCommands()
 {
-    // The window shows where the whole text left it: a refresh ("FLUSH" and
-    // its orders) never shows its lists empty on the way, which under Wine
-    // costs the list's scroll bar going and coming back.
-    SyncBatch batch;
     Vector<Vector<String>> messages = CutChunk(g_CmdBuffer);
     for (int m = 0; m < messages.GetCount(); ++m) {
         const Vector<String>& f = messages[m];

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,12 +17,6 @@ namespace {
 std::mutex sendLock;
 
 SOCKET AsSocket(int handle) { return (SOCKET)(intptr_t)handle; }
-
-void Box(const char* text, const char* caption)
-{
-    FlushSyncBatch(); // a refresh held back by the dispatcher shows while the box is open
-    MessageBoxA(nullptr, text, caption, MB_OK);
-}
 
 void CloseLink()
 {
@@ -55,10 +48,6 @@ bool MoreArrives(SOCKET s, long waitUs = 300 * 1000)
     return select(0, &readable, nullptr, nullptr, &wait) != 0;
 }
 
-// How long texts arriving back to back may be applied before the window
-// shows them.
-const DWORD kShowWithinMs = 50;
-
 } // namespace
 
 void sendInfo(const char* text)
@@ -86,7 +75,7 @@ void sendInfo(const char* text)
     }
     // Outside the lock: the box waits for the user, other senders must not.
     if (failed)
-        Box("Error in send!", "Error");
+        ShowBox("Error in send!", "Error");
 }
 
 bool sendCommand(const String& text)
@@ -108,7 +97,7 @@ void BrevaneTester::Conn()
 {
     WSADATA wsa;
     if (WSAStartup(0x0202, &wsa) != 0) {
-        Box("Error in WSAStartup!", "Error");
+        ShowBox("Error in WSAStartup!", "Error");
         return;
     }
     sockaddr_in peer = {};
@@ -124,7 +113,7 @@ void BrevaneTester::Conn()
     if (s == INVALID_SOCKET) {
         char text[100];
         std::snprintf(text, sizeof text, "Error in socket() command! INVALID_SOCKET (%d", WSAGetLastError());
-        Box(text, "Error");
+        ShowBox(text, "Error");
         return;
     }
     if (connect(s, (const sockaddr*)&peer, sizeof peer) == SOCKET_ERROR) {
@@ -134,7 +123,7 @@ void BrevaneTester::Conn()
                       "are running BrevaneTester in Strategy Tester.",
                       WSAGetLastError());
         CloseLink();
-        Box(text, "Error");
+        ShowBox(text, "Error");
         return;
     }
     IsConnected = true;
@@ -145,22 +134,13 @@ void BrevaneTester::Conn()
     char received[sizeof g_CmdBuffer];
     const int capacity = int(sizeof received) - 1;
     int kept = 0;
-    // Texts that come back to back (a refresh of many orders comes in several)
-    // are shown together, once the stream pauses or a twentieth of a second
-    // has passed: each showing of a longer list costs the GUI thread a redraw
-    // of its scroll bar (tens of ms under Wine's themes).
-    std::unique_ptr<SyncBatch> batch;
-    DWORD batchStart = 0;
+    // Each text shows where it left the window, and texts that come back to
+    // back (a refresh of many orders comes in several) show together.
+    StreamRefresh refresh;
     auto handOn = [&](int length) {
-        if (!batch) {
-            batch.reset(new SyncBatch);
-            batchStart = GetTickCount();
-        }
         std::memset(g_CmdBuffer, 0, sizeof g_CmdBuffer);
         std::memcpy(g_CmdBuffer, received, length);
-        CheckCommands();
-        if (GetTickCount() - batchStart >= kShowWithinMs || !MoreArrives(s, 0))
-            batch.reset();
+        refresh.Apply([this] { CheckCommands(); }, [s] { return MoreArrives(s, 0); });
     };
     for (;;) {
         // A kept part may already be a whole message that merely ended the
@@ -193,7 +173,7 @@ void BrevaneTester::Conn()
         // Closed before the box, so a command given meanwhile is reported as
         // failed instead of vanishing into a dead connection.
         CloseLink();
-        Box(n == 0 ? "Debug -- Connection Closed!" : "Debug -- Error in socket!", "Debug");
+        ShowBox(n == 0 ? "Debug -- Connection Closed!" : "Debug -- Error in socket!", "Debug");
         return;
     }
 }

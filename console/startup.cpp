@@ -6,8 +6,6 @@
 
 namespace {
 
-void StartupBox(const char* text, const char* caption) { MessageBoxA(nullptr, text, caption, MB_OK); }
-
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
@@ -37,7 +35,7 @@ bool BrevaneTester::StartupCheck()
 {
     const Vector<String>& args = CommandLine();
     if (args.IsEmpty() || args[0].IsEmpty()) {
-        StartupBox("You must run this program from within MT4. You can not run this program on its own.", "Title");
+        ShowBox("You must run this program from within MT4. You can not run this program on its own.", "Title");
         return false;
     }
     globalPort = ReadPort(~args[0]);
@@ -45,9 +43,9 @@ bool BrevaneTester::StartupCheck()
         char text[120];
         std::snprintf(text, sizeof text, "Invalid port number -- it must be between 1 and 65534. Your port is %d",
                       globalPort);
-        StartupBox(text, "Title");
+        ShowBox(text, "Title");
         return false;
     }
-    StartupBox("Program Startup OK! Click \"OK\" to connect to MetaTrader 4 now.", "Startup");
+    ShowBox("Program Startup OK! Click \"OK\" to connect to MetaTrader 4 now.", "Startup");
     return true;
 }

@@ -7,6 +7,7 @@
 // other thread updates the state under a lock and posts a refresh to the
 // owner thread, which never blocks the caller and keeps the latest state.
 #pragma once
+#include "CrossThread.h"
 #include "Draw.h"
 
 #include <mutex>
@@ -32,22 +33,6 @@ const CtrlFrame& DefaultFrame();  // the control's own default
 
 // Break codes.
 enum { IDEXIT = 9 };
-
-// Holds back the refreshes that changes made on this thread to controls of
-// other threads would post, until the outermost batch on this thread ends:
-// the owner threads then show where the batch left the controls, not each
-// step on the way (a list emptied and filled again in one batch never shows
-// empty). Anything that waits for the user while a batch is open (a message
-// box) calls FlushSyncBatch first, so that what came before it shows.
-class SyncBatch {
-public:
-    SyncBatch();
-    ~SyncBatch();
-    SyncBatch(const SyncBatch&) = delete;
-    SyncBatch& operator=(const SyncBatch&) = delete;
-};
-// Posts the refreshes held so far on this thread; the batch stays open.
-void FlushSyncBatch();
 
 class Ctrl {
 public:
@@ -159,6 +144,8 @@ public:
     void AttachNative(HWND h);
     void DetachTree();
     void DestroyTree();
+    // The door from other threads (CrossThread.cpp). After a change of the
+    // state: refreshes the native window, or asks its owner thread to.
     void UpdateNative();
     // Posts a refresh request to h (this control's window); false when it
     // could not (the request is no longer pending then).

@@ -375,8 +375,7 @@ static void ShowPrompt(const char* text, UINT icon)
     TopWindow* top = NewestTopOfThread();
     HWND owner = top ? top->GetHWND() : nullptr;
     if (top) top->PromptOpened(1);
-    FlushSyncBatch();
-    MessageBoxA(owner, text ? text : "", GetAppTitle(), MB_OK | icon);
+    ShowMessageBox(owner, text ? text : "", GetAppTitle(), MB_OK | icon);
     if (top) {
         top->PromptOpened(-1);
         top->SyncEnable();   // the box enabled its owner on closing; apply the rule again
