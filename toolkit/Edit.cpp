@@ -1,5 +1,6 @@
 // Edit fields: free text and the two number fields with spin buttons.
 #include "CtrlImpl.h"
+#include "WineQuirks.h"
 
 #include <cmath>
 
@@ -46,46 +47,14 @@ bool EditField::Accept()
     return false;
 }
 
-// Wine's edit control lays out its text through a font cache that is shared
-// by all threads without enough locking: edit fields of two windows on two
-// threads (two modify dialogs) could crash it. Under Wine every edit field's
-// own processing runs under one process-wide lock; Windows needs none.
-static bool RunningOnWine()
-{
-    static const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-    return wine;
-}
-
-static CRITICAL_SECTION& EditSerial()
-{
-    static CRITICAL_SECTION cs = [] {
-        CRITICAL_SECTION c;
-        InitializeCriticalSection(&c);
-        return c;
-    }();
-    return cs;
-}
-
-static LRESULT CALLBACK SerialEditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR)
-{
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, SerialEditProc, 2);
-    EnterCriticalSection(&EditSerial());
-    LRESULT r = DefSubclassProc(h, msg, wp, lp);
-    LeaveCriticalSection(&EditSerial());
-    return r;
-}
-
 HWND EditField::CreateNative(HWND parent, const Rect& r, int id)
 {
-    bool serial = RunningOnWine();
-    if (serial) EnterCriticalSection(&EditSerial());   // the edit lays out its text while it is made
-    HWND h = CreateWindowExA(0, "EDIT", "", ChildStyle(*this, IsShown(), IsEnabled(), IsWantFocus()) | ES_AUTOHSCROLL,
-                             r.left, r.top, EditWidth(r.Width()), r.Height(), parent, (HMENU)(INT_PTR)id,
-                             AppInstance(), nullptr);
-    // Installed before the toolkit's own subclass, so it wraps only the
-    // native edit, never the toolkit's handling and the actions that runs.
-    if (serial && h) SetWindowSubclass(h, SerialEditProc, 2, 0);
-    if (serial) LeaveCriticalSection(&EditSerial());
+    // Under Wine, edit fields of different threads take turns (WineQuirks.h).
+    HWND h = CreateSerialEdit([&] {
+        return CreateWindowExA(0, "EDIT", "", ChildStyle(*this, IsShown(), IsEnabled(), IsWantFocus()) | ES_AUTOHSCROLL,
+                               r.left, r.top, EditWidth(r.Width()), r.Height(), parent, (HMENU)(INT_PTR)id,
+                               AppInstance(), nullptr);
+    });
     if (!h) return h;
     SendMessageA(h, EM_SETLIMITTEXT, 0, 0);   // no length limit
     return h;
