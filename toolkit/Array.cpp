@@ -81,14 +81,15 @@ void ArrayCtrl::GoEnd()
 
 HWND ArrayCtrl::CreateNative(HWND parent, const Rect& r, int id)
 {
-    HWND h = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
-                             ChildStyle(*this, IsShown(), IsEnabled(), IsWantFocus()) | LVS_REPORT | LVS_SINGLESEL |
-                                 LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_NOSORTHEADER,
-                             r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+    CreateControlArgs a = ControlArgs(*this, WC_LISTVIEWA,
+                                      LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_NOSORTHEADER,
+                                      parent, r, id);
+    a.exStyle = WS_EX_CLIENTEDGE;
+    a.font = StdFont().GetHFONT();
+    HWND h = CreateControl(a);
     if (h) {
         SendMessageA(h, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                      LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-        SetNativeFont(h, StdFont());
         syncedColumns_ = 0;
     }
     return h;

@@ -20,8 +20,7 @@ Button& Button::SetFrame(const CtrlFrame& frame)
 
 HWND Button::CreateNative(HWND parent, const Rect& r, int id)
 {
-    return CreateWindowExA(0, "BUTTON", "", ChildStyle(*this, IsShown(), IsEnabled(), IsWantFocus()) | BS_PUSHBUTTON,
-                           r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+    return CreateControl(ControlArgs(*this, "BUTTON", BS_PUSHBUTTON, parent, r, id));
 }
 
 void Button::SyncNative()
@@ -29,22 +28,13 @@ void Button::SyncNative()
     Ctrl::SyncNative();
     HWND h = GetHWND();
     if (!h) return;
-    String text;
-    Font font;
-    bool black;
-    {
-        StateLock g(StateMutex());
-        text = EscapeAmpersands(text_);   // captions show '&' as written
-        font = font_;
-        black = frame_.kind == CtrlFrame::BLACK;
-    }
+    bool black = GetState(frame_).kind == CtrlFrame::BLACK;
     LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
     if (!!(style & WS_BORDER) != black) {
         SetWindowLongPtrA(h, GWL_STYLE, black ? style | WS_BORDER : style & ~WS_BORDER);
         SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
-    if ((HFONT)SendMessageA(h, WM_GETFONT, 0, 0) != font.GetHFONT()) SetNativeFont(h, font);
-    if (GetNativeText(h) != text) SetWindowTextA(h, text);   // sends no BN_CLICKED
+    SyncTextAndFont(h, text_, font_, AMPERSANDS_SHOWN);   // sends no BN_CLICKED
 }
 
 bool Button::OnCommand(int code, int)

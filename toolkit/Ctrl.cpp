@@ -11,7 +11,7 @@ std::mutex& StateMutex()
 }
 
 const char* const UPP_WINDOW_CLASS = "UppWindow";
-static const char* const CTRL_PROP = "UppCtrl";
+const char* const CTRL_PROP = "UppCtrl";
 
 static HINSTANCE appInstance = nullptr;
 static std::once_flag win32Once;
@@ -47,7 +47,7 @@ void Ctrl::InitWin32(HINSTANCE hinstance)
 
 void Ctrl::ExitWin32() {}
 
-// Windows bound to their controls, as the "UppCtrl" property also records.
+// Windows bound to their controls, as the CTRL_PROP property also records.
 // Reading a window property is a call to the Wine server, and the owner of a
 // list asks once per cell it paints: this process-local copy answers without
 // one. An entry lives from binding until unbinding or the window's last
@@ -110,15 +110,45 @@ String GetNativeText(HWND h)
     return String(buf);
 }
 
-DWORD ChildStyle(const Ctrl&, bool visible, bool enabled, bool tabstop)
+static void SetNativeFont(HWND h, HFONT f) { SendMessageA(h, WM_SETFONT, (WPARAM)f, TRUE); }
+
+HWND CreateControl(const CreateControlArgs& a)
 {
-    return WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0) | (enabled ? 0 : WS_DISABLED) |
-           (tabstop ? WS_TABSTOP : 0);
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (a.visible ? WS_VISIBLE : 0) | (a.enabled ? 0 : WS_DISABLED) |
+                  (a.tabStop ? WS_TABSTOP : 0) | a.style;
+    HWND h = CreateWindowExA(a.exStyle, a.className, "", style, a.rect.left, a.rect.top, a.rect.Width(),
+                             a.rect.Height(), a.parent, (HMENU)(INT_PTR)a.id, AppInstance(), a.createParam);
+    if (h && a.font) SetNativeFont(h, a.font);
+    return h;
 }
 
-void SetNativeFont(HWND h, const Font& f)
+CreateControlArgs ControlArgs(const Ctrl& c, const char* className, DWORD style, HWND parent, const Rect& r, int id)
 {
-    SendMessageA(h, WM_SETFONT, (WPARAM)f.GetHFONT(), TRUE);
+    CreateControlArgs a;
+    a.parent = parent;
+    a.className = className;
+    a.rect = r;
+    a.id = id;
+    a.style = style;
+    a.visible = c.IsShown();
+    a.enabled = c.IsEnabled();
+    a.tabStop = c.IsWantFocus();
+    return a;
+}
+
+bool SyncTextAndFont(HWND h, const String& text, const Font& font, CaptionForm form)
+{
+    String t;
+    Font f;
+    {
+        StateLock g(StateMutex());
+        t = form == AMPERSANDS_SHOWN ? EscapeAmpersands(text) : text;
+        f = font;
+    }
+    if ((HFONT)SendMessageA(h, WM_GETFONT, 0, 0) != f.GetHFONT()) SetNativeFont(h, f.GetHFONT());
+    if (GetNativeText(h) == t) return false;
+    SetWindowTextA(h, t);
+    return true;
 }
 
 // ---------------------------------------------------------------- layout zoom
@@ -206,45 +236,21 @@ Ctrl& Ctrl::LeftPosZ(int x, int w) { return LeftPos(ScaleX(x, true), ScaleX(w, t
 Ctrl& Ctrl::TopPosZ(int y, int h) { return TopPos(ScaleY(y, true), ScaleY(h, true)); }
 Ctrl& Ctrl::HSizePosZ(int l, int r) { return HSizePos(ScaleX(l, true), ScaleX(r, true)); }
 Ctrl& Ctrl::HCenterPosZ(int w, int o) { return HCenterPos(ScaleX(w, true), ScaleX(o, true)); }
+Ctrl& Ctrl::VSizePosZ(int t, int b) { return SetAxisPos(VERT, LogPos::STRETCH, ScaleY(t, true), ScaleY(b, true)); }
+Ctrl& Ctrl::VCenterPosZ(int h, int o) { return SetAxisPos(VERT, LogPos::CENTER, ScaleY(h, true), ScaleY(o, true)); }
+Ctrl& Ctrl::LeftPos(int x, int w) { return SetAxisPos(HORZ, LogPos::FIXED, x, w); }
+Ctrl& Ctrl::TopPos(int y, int h) { return SetAxisPos(VERT, LogPos::FIXED, y, h); }
+Ctrl& Ctrl::HSizePos(int l, int r) { return SetAxisPos(HORZ, LogPos::STRETCH, l, r); }
+Ctrl& Ctrl::HCenterPos(int w, int o) { return SetAxisPos(HORZ, LogPos::CENTER, w, o); }
 
-Ctrl& Ctrl::VSizePosZ(int t, int b)
+Ctrl& Ctrl::SetAxisPos(Axis axis, LogPos::Kind kind, int a, int b)
 {
-    { StateLock g(StateMutex()); pos_.vk = LogPos::STRETCH; pos_.v1 = ScaleY(t, true); pos_.v2 = ScaleY(b, true); }
-    UpdateNative();
-    return *this;
-}
-
-Ctrl& Ctrl::VCenterPosZ(int h, int o)
-{
-    { StateLock g(StateMutex()); pos_.vk = LogPos::CENTER; pos_.v1 = ScaleY(h, true); pos_.v2 = ScaleY(o, true); }
-    UpdateNative();
-    return *this;
-}
-
-Ctrl& Ctrl::LeftPos(int x, int w)
-{
-    { StateLock g(StateMutex()); pos_.hk = LogPos::FIXED; pos_.h1 = x; pos_.h2 = w; }
-    UpdateNative();
-    return *this;
-}
-
-Ctrl& Ctrl::TopPos(int y, int h)
-{
-    { StateLock g(StateMutex()); pos_.vk = LogPos::FIXED; pos_.v1 = y; pos_.v2 = h; }
-    UpdateNative();
-    return *this;
-}
-
-Ctrl& Ctrl::HSizePos(int l, int r)
-{
-    { StateLock g(StateMutex()); pos_.hk = LogPos::STRETCH; pos_.h1 = l; pos_.h2 = r; }
-    UpdateNative();
-    return *this;
-}
-
-Ctrl& Ctrl::HCenterPos(int w, int o)
-{
-    { StateLock g(StateMutex()); pos_.hk = LogPos::CENTER; pos_.h1 = w; pos_.h2 = o; }
+    {
+        StateLock g(StateMutex());
+        (axis == HORZ ? pos_.hk : pos_.vk) = kind;
+        (axis == HORZ ? pos_.h1 : pos_.v1) = a;
+        (axis == HORZ ? pos_.h2 : pos_.v2) = b;
+    }
     UpdateNative();
     return *this;
 }
@@ -480,7 +486,6 @@ void Ctrl::CreateTree(HWND parent)
             hwnd_ = h;
             ownerThread_ = GetCurrentThreadId();
             syncPending_ = false;   // a request left from an earlier window: this one syncs below
-            id_ = id;
         }
         AttachNative(h);
         SyncNative();
@@ -606,9 +611,10 @@ ParentCtrl::ParentCtrl() {}
 
 HWND ParentCtrl::CreateNative(HWND parent, const Rect& r, int id)
 {
-    return CreateWindowExA(WS_EX_CONTROLPARENT, UPP_WINDOW_CLASS, "",
-                           ChildStyle(*this, IsShown(), IsEnabled(), false) | WS_CLIPCHILDREN,
-                           r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), this);
+    CreateControlArgs a = ControlArgs(*this, UPP_WINDOW_CLASS, WS_CLIPCHILDREN, parent, r, id);
+    a.exStyle = WS_EX_CONTROLPARENT;
+    a.createParam = this;
+    return CreateControl(a);
 }
 
 } // namespace Upp

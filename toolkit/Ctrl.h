@@ -105,7 +105,8 @@ public:
     void Action() const;
 
     // False (after telling the user and taking the focus) when the control
-    // holds a value it cannot accept.
+    // holds a value it cannot accept. A container (a top-level window too)
+    // asks its enabled and visible children, in layout order.
     virtual bool Accept();
 
     // ---- focus
@@ -190,8 +191,11 @@ protected:
     HWND hwnd_ = nullptr;
     DWORD ownerThread_ = 0;
     bool syncPending_ = false;     // a refresh is posted and not yet handled
-    int id_ = 0;
-    mutable Size clientSize_;      // a container's own size when not open
+
+private:
+    enum Axis { HORZ, VERT };
+    // The one setter of a placement: one axis, its kind and two numbers.
+    Ctrl& SetAxisPos(Axis axis, LogPos::Kind kind, int a, int b);
 };
 
 // A plain container; it passes its children's notifications to their actions.
@@ -244,9 +248,6 @@ public:
     void Destroy();
     bool IsOpenWindow() const { return IsOpen(); }
     bool InLoop() const;
-
-    // Asks every enabled and visible control, in layout order, to accept.
-    bool Accept() override;
 
     HWND CreateNative(HWND parent, const Rect& r, int id) override;
     bool IsContainer() const override { return true; }

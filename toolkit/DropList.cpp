@@ -60,11 +60,10 @@ Value DropList::GetData() const
 HWND DropList::CreateNative(HWND parent, const Rect& r, int id)
 {
     // The height of a drop list includes its opened list.
-    HWND h = CreateWindowExA(0, "COMBOBOX", "",
-                             ChildStyle(*this, IsShown(), IsEnabled(), IsWantFocus()) | CBS_DROPDOWNLIST | WS_VSCROLL,
-                             r.left, r.top, r.Width(), r.Height() + 200, parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
-    if (h) SetNativeFont(h, StdFont());
-    return h;
+    CreateControlArgs a = ControlArgs(*this, "COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, parent,
+                                      Rect(r.left, r.top, r.right, r.bottom + 200), id);
+    a.font = StdFont().GetHFONT();
+    return CreateControl(a);
 }
 
 void DropList::PlaceNative()

@@ -50,11 +50,9 @@ bool EditField::Accept()
 HWND EditField::CreateNative(HWND parent, const Rect& r, int id)
 {
     // Under Wine, edit fields of different threads take turns (WineQuirks.h).
-    HWND h = CreateSerialEdit([&] {
-        return CreateWindowExA(0, "EDIT", "", ChildStyle(*this, IsShown(), IsEnabled(), IsWantFocus()) | ES_AUTOHSCROLL,
-                               r.left, r.top, EditWidth(r.Width()), r.Height(), parent, (HMENU)(INT_PTR)id,
-                               AppInstance(), nullptr);
-    });
+    Rect place(r.left, r.top, r.left + EditWidth(r.Width()), r.bottom);
+    CreateControlArgs args = ControlArgs(*this, "EDIT", ES_AUTOHSCROLL, parent, place, id);
+    HWND h = CreateSerialEdit([&] { return CreateControl(args); });
     if (!h) return h;
     SendMessageA(h, EM_SETLIMITTEXT, 0, 0);   // no length limit
     return h;
@@ -73,14 +71,10 @@ void EditField::SyncNative()
     Ctrl::SyncNative();
     HWND h = GetHWND();
     if (!h) return;
-    String text;
-    Font font;
     bool ro;
     CtrlFrame::Kind frame;
     {
         StateLock g(StateMutex());
-        text = text_;
-        font = font_;
         ro = readOnly_;
         frame = frame_.kind;
     }
@@ -94,14 +88,14 @@ void EditField::SyncNative()
         SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
     if (!!(style & ES_READONLY) != ro) SendMessageA(h, EM_SETREADONLY, ro, 0);
-    if ((HFONT)SendMessageA(h, WM_GETFONT, 0, 0) != font.GetHFONT()) SetNativeFont(h, font);
-    if (GetNativeText(h) != text) {
-        // EN_CHANGE follows our own write as well; it is not a user change.
-        settingText_ = true;
-        SetWindowTextA(h, text);
-        settingText_ = false;
-        // The caret goes to the end, so a digit typed next follows the text.
-        SendMessageA(h, EM_SETSEL, text.GetLength(), text.GetLength());
+    // EN_CHANGE follows our own write as well; it is not a user change.
+    settingText_ = true;
+    bool written = SyncTextAndFont(h, text_, font_);
+    settingText_ = false;
+    // The caret goes to the end, so a digit typed next follows the text.
+    if (written) {
+        int end = GetWindowTextLengthA(h);
+        SendMessageA(h, EM_SETSEL, end, end);
     }
 }
 
@@ -193,7 +187,7 @@ void EditSpinBase::DestroySpin()
         spin_ = nullptr;
     }
     if (s) {
-        RemovePropA(s, "UppCtrl");
+        RemovePropA(s, CTRL_PROP);
         if (GetWindowThreadProcessId(s, nullptr) == GetCurrentThreadId()) DestroyWindow(s);
     }
 }
@@ -206,21 +200,26 @@ void EditSpinBase::DetachExtra()
         s = spin_;
         spin_ = nullptr;
     }
-    if (s) RemovePropA(s, "UppCtrl");   // dies with the parent window
+    if (s) RemovePropA(s, CTRL_PROP);   // dies with the parent window
 }
 
 HWND EditSpinBase::CreateNative(HWND parent, const Rect& r, int id)
 {
     HWND h = EditField::CreateNative(parent, r, id);
     if (!h) return h;
-    HWND s = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_CLIPSIBLINGS | (IsShown() ? WS_VISIBLE : 0),
-                             r.right - SpinWidth(), r.top, SpinWidth(), r.Height(), parent, nullptr, AppInstance(), nullptr);
+    // Beside the field; SyncNative gives it the field's state.
+    CreateControlArgs a;
+    a.parent = parent;
+    a.className = UPDOWN_CLASSA;
+    a.rect = Rect(r.right - SpinWidth(), r.top, r.right, r.bottom);
+    a.visible = IsShown();
+    HWND s = CreateControl(a);
     if (s) {
         // No buddy: the field formats its own text. The position stays in the
         // middle of the range, so every click reports a step.
         SendMessageA(s, UDM_SETRANGE32, 0, 100);
         SendMessageA(s, UDM_SETPOS32, 0, 50);
-        SetPropA(s, "UppCtrl", this);
+        SetPropA(s, CTRL_PROP, this);
         SetWindowPos(s, h, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     {

@@ -88,14 +88,14 @@ void MenuBar::Set(Callback1<Bar&> menu)
 
 HWND MenuBar::CreateNative(HWND parent, const Rect& r, int id)
 {
-    HWND h = CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
-                             ChildStyle(*this, IsShown(), IsEnabled(), false) | TBSTYLE_FLAT | TBSTYLE_LIST |
-                                 CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
-                             r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+    CreateControlArgs a = ControlArgs(*this, TOOLBARCLASSNAMEA,
+                                      TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                                      parent, r, id);
+    a.font = StdFont().GetHFONT();
+    HWND h = CreateControl(a);
     if (h) {
         SendMessageA(h, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
         SendMessageA(h, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
-        SetNativeFont(h, StdFont());
     }
     return h;
 }

@@ -35,9 +35,7 @@ Value SliderCtrl::GetData() const { return GetState(value_); }
 
 HWND SliderCtrl::CreateNative(HWND parent, const Rect& r, int id)
 {
-    HWND h = CreateWindowExA(0, TRACKBAR_CLASSA, "",
-                             ChildStyle(*this, IsShown(), IsEnabled(), IsWantFocus()) | TBS_HORZ | TBS_NOTICKS,
-                             r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+    HWND h = CreateControl(ControlArgs(*this, TRACKBAR_CLASSA, TBS_HORZ | TBS_NOTICKS, parent, r, id));
     if (h) {
         // One step per click beside the thumb and per arrow key.
         SendMessageA(h, TBM_SETPAGESIZE, 0, 1);

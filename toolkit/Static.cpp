@@ -31,8 +31,7 @@ static DWORD StaticStyle(int align, bool image)
 
 HWND StaticText::CreateNative(HWND parent, const Rect& r, int id)
 {
-    return CreateWindowExA(0, "STATIC", "", ChildStyle(*this, IsShown(), IsEnabled(), false) | SS_LEFT | SS_NOPREFIX,
-                           r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+    return CreateControl(ControlArgs(*this, "STATIC", SS_LEFT | SS_NOPREFIX, parent, r, id));
 }
 
 void StaticText::SyncNative()
@@ -40,22 +39,17 @@ void StaticText::SyncNative()
     Ctrl::SyncNative();
     HWND h = GetHWND();
     if (!h) return;
-    String text;
-    Font font;
     int align;
     bool image;
     {
         StateLock g(StateMutex());
-        text = text_;
-        font = font_;
         align = align_;
         image = !image_.IsEmpty();
     }
     LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
     LONG_PTR want = (style & ~(LONG_PTR)(SS_TYPEMASK | SS_NOPREFIX | SS_CENTERIMAGE)) | StaticStyle(align, image);
     if (want != style) SetWindowLongPtrA(h, GWL_STYLE, want);
-    if ((HFONT)SendMessageA(h, WM_GETFONT, 0, 0) != font.GetHFONT()) SetNativeFont(h, font);
-    if (GetNativeText(h) != text) SetWindowTextA(h, text);
+    SyncTextAndFont(h, text_, font_);
     InvalidateRect(h, nullptr, TRUE);   // ink or image may have changed
 }
 
@@ -118,8 +112,9 @@ LabelBox& LabelBox::SetFont(Font font) { SetState(font_, font); return *this; }
 
 HWND LabelBox::CreateNative(HWND parent, const Rect& r, int id)
 {
-    return CreateWindowExA(WS_EX_TRANSPARENT, "BUTTON", "", ChildStyle(*this, IsShown(), IsEnabled(), false) | BS_GROUPBOX,
-                           r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
+    CreateControlArgs a = ControlArgs(*this, "BUTTON", BS_GROUPBOX, parent, r, id);
+    a.exStyle = WS_EX_TRANSPARENT;
+    return CreateControl(a);
 }
 
 void LabelBox::SyncNative()
@@ -127,15 +122,7 @@ void LabelBox::SyncNative()
     Ctrl::SyncNative();
     HWND h = GetHWND();
     if (!h) return;
-    String text;
-    Font font;
-    {
-        StateLock g(StateMutex());
-        text = EscapeAmpersands(text_);
-        font = font_;
-    }
-    if ((HFONT)SendMessageA(h, WM_GETFONT, 0, 0) != font.GetHFONT()) SetNativeFont(h, font);
-    if (GetNativeText(h) != text) SetWindowTextA(h, text);
+    SyncTextAndFont(h, text_, font_, AMPERSANDS_SHOWN);
 }
 
 } // namespace Upp

@@ -38,11 +38,10 @@ void TabCtrl::Set(int index)
 
 HWND TabCtrl::CreateNative(HWND parent, const Rect& r, int id)
 {
-    HWND h = CreateWindowExA(WS_EX_CONTROLPARENT, WC_TABCONTROLA, "",
-                             ChildStyle(*this, IsShown(), IsEnabled(), false) | WS_CLIPCHILDREN,
-                             r.left, r.top, r.Width(), r.Height(), parent, (HMENU)(INT_PTR)id, AppInstance(), nullptr);
-    if (h) SetNativeFont(h, StdFont());
-    return h;
+    CreateControlArgs a = ControlArgs(*this, WC_TABCONTROLA, WS_CLIPCHILDREN, parent, r, id);
+    a.exStyle = WS_EX_CONTROLPARENT;
+    a.font = StdFont().GetHFONT();
+    return CreateControl(a);
 }
 
 void TabCtrl::LayoutChildren()

@@ -25,6 +25,16 @@ static std::vector<TopWindow*>& ModalStack()
     return v;
 }
 
+// Takes a window out of the open windows and the app-modal runs.
+static void ForgetTop(TopWindow* w)
+{
+    StateLock g(StateMutex());
+    auto& v = OpenTops();
+    v.erase(std::remove(v.begin(), v.end(), w), v.end());
+    auto& m = ModalStack();
+    m.erase(std::remove(m.begin(), m.end(), w), m.end());
+}
+
 // Asks every open window to apply the rule; this thread's windows at once,
 // the others through their own message queues (never a cross-thread send).
 static void BroadcastEnable()
@@ -52,13 +62,7 @@ TopWindow::~TopWindow()
     if (OwnerThread() == GetCurrentThreadId())
         Destroy();
     else {
-        {
-            StateLock g(StateMutex());
-            auto& v = OpenTops();
-            v.erase(std::remove(v.begin(), v.end(), this), v.end());
-            auto& m = ModalStack();
-            m.erase(std::remove(m.begin(), m.end(), this), m.end());
-        }
+        ForgetTop(this);
         DetachTree();
         PostMessageA(h, WM_UPP_DESTROY, 0, 0);
         BroadcastEnable();
@@ -258,27 +262,11 @@ void TopWindow::Close()
     Destroy();
 }
 
-bool TopWindow::Accept()
-{
-    for (int i = 0; i < GetChildCount(); i++) {
-        Ctrl* c = GetIndexChild(i);
-        if (!c->IsEnabled() || !c->IsShown()) continue;
-        if (!c->Accept()) return false;
-    }
-    return true;
-}
-
 void TopWindow::Destroy()
 {
     HWND h = GetHWND();
     if (!h) return;
-    {
-        StateLock g(StateMutex());
-        auto& v = OpenTops();
-        v.erase(std::remove(v.begin(), v.end(), this), v.end());
-        auto& m = ModalStack();
-        m.erase(std::remove(m.begin(), m.end(), this), m.end());
-    }
+    ForgetTop(this);
     // Give input back to the others before this window goes, so that the
     // system activates one that takes input.
     BroadcastEnable();
