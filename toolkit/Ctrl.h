@@ -1,11 +1,49 @@
 // The window layer: the control base, plain containers and top-level windows.
 //
+// State and threads
+// -----------------
 // Every control keeps its whole state (value, caption, flags, font, ink,
-// frame, position) in the C++ object; the native window mirrors it. Native
-// windows exist only while the top-level window is open and are created,
-// changed and destroyed on the thread that opened it. A change made from any
-// other thread updates the state under a lock and posts a refresh to the
-// owner thread, which never blocks the caller and keeps the latest state.
+// frame, position) in the C++ object, under one lock; the native window
+// mirrors it. Native windows exist only while the top-level window is open
+// and are created, changed and destroyed on the thread that opened it, its
+// owner. Any thread may change a control at any time, also before it opens:
+// the change reaches the owner through the one door, CrossThread.h.
+//
+// Top-level windows may run on threads of their own, several at once: a
+// program may run its main window on one thread and dialogs each on a thread
+// of its own (one for each request its receive thread gets), each app-modal.
+// Two things exist because of that:
+// * the modal registry (TopWindow.cpp): the open windows and the app-modal
+//   runs of every thread, under the state lock. While an app-modal run goes
+//   on, no other window of the process takes input, whatever thread owns it;
+//   each window applies that rule to itself on its own thread, asked by a
+//   posted message. Windows of two threads never send to each other and
+//   never own each other, which would join the two threads' input.
+// * the edit lock (WineQuirks.h): Wine's edit control can crash when edit
+//   fields of two threads lay out their text at once.
+//
+// Which native message reaches which handler
+// ------------------------------------------
+// The toolkit's own windows (TopWindow, ParentCtrl; window class UppWindow)
+// hand what a child control reports back to that child's Ctrl, found by the
+// child's window (an up-down by the field it belongs to):
+//   WM_COMMAND from a control    -> OnCommand(code, id); the parent answers 0
+//   WM_NOTIFY                    -> OnNotify(hdr, handled)
+//   WM_HSCROLL, WM_VSCROLL       -> OnScroll(code); the parent answers 0
+//   WM_CTLCOLORSTATIC/EDIT/BTN   -> OnCtlColor(dc): a brush, or null for the
+//                                   system's colours
+//   WM_DRAWITEM                  -> OnDrawItem(dis): true when it drew
+// Then WM_SIZE goes to the window's own LayoutChildren, and a top-level
+// window gives the rest to TopWindow::WindowProc (close box, Enter, Tab,
+// the modal rule, the end of its loop at program exit, minimum size, focus
+// kept across activation); what is left goes to DefWindowProc.
+// Native controls (EDIT, BUTTON, the list view, ...) are subclassed: every
+// message to one goes first to its Ctrl's NativeProc(handled).
+// WM_UPP_SYNC, to either kind of window, goes to HandleSyncRequest.
+// "handled" (OnNotify, NativeProc, WindowProc) starts false. Set true, the
+// handler has answered: its result is returned and neither the native
+// control nor the default procedure sees the message. Left false, the
+// message goes on as if the toolkit were not there.
 #pragma once
 #include "CrossThread.h"
 #include "Draw.h"
