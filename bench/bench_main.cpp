@@ -4,7 +4,9 @@
 //   brevane_bench [--runs R] [--memory REFRESHES] [--launches CALLS] [--load PER_THREAD]
 //                 [--only FIGURES] [--quick]
 // --quick cuts every count (a smoke run of the command itself); --only 5,7
-// runs those figures alone (1 to 3 come from the same runs of the console).
+// runs those figures alone (1 to 3 and b, texts back to back, come from the
+// same runs of the console).
+#include "backtoback.h"
 #include "boxdriver.h"
 #include "expertrun.h"
 #include "loadsoak.h"
@@ -55,6 +57,8 @@ bool EndsWith(const std::string& s, const std::string& tail)
 struct RunFigures {
     double rtMedian = 0, rtP99 = 0, loopMedian = 0, loopP99 = 0;
     std::map<int, double> refresh, refreshLoop; // N -> median seconds
+    std::map<int, double> refreshReply, refreshLag; // its trailing "|UPDOK"; that less the showing
+    BackToBack backToBack;
     double idleConsole = -1, idleSelf = -1;     // percent of one core
 };
 
@@ -94,23 +98,25 @@ bool Shows(ExpertRun& run, int n, const std::string& total)
            ListCount(run.openList) == n;
 }
 
-// From the first byte sent to the last row and the totals shown.
-double Refresh(ExpertRun& run, int n, int serial)
+// From the first byte sent to the last row and the totals shown (shown),
+// and to the "|UPDOK" owed by the "+UPD" that ends the text (reply).
+bool Refresh(ExpertRun& run, int n, int serial, double& shown, double& reply)
 {
     std::string total;
-    std::string text = RefreshText(n, serial, total);
+    std::string text = RefreshText(n, serial, total) + "+UPD";
+    ReplyClock clock(run, "|FLUSHOK|UPDOK");
     double start = Now();
-    if (!run.Send(text)) return -1;
+    if (!run.Send(text)) return false;
     // The totals are written after the last row; their label changes last
     // but one (the count follows it), so it is polled until it shows.
     double limit = start + 60;
     while (WindowText(run.openProfit) != total)
-        if (Now() > limit) return -1;
+        if (Now() > limit) return false;
     while (!Shows(run, n, total))
-        if (Now() > limit) return -1;
-    double took = Now() - start;
-    if (!EndsWith(run.ReceiveUntil("|FLUSHOK"), "|FLUSHOK")) return -1;
-    return took;
+        if (Now() > limit) return false;
+    shown = Now() - start;
+    reply = clock.Arrived() - start;
+    return reply >= 0;
 }
 
 bool OneRun(const Options& o, int serial, RunFigures& f, std::string& why)
@@ -148,24 +154,30 @@ bool OneRun(const Options& o, int serial, RunFigures& f, std::string& why)
 
     for (int n : {10, 100, 1000}) {
         if (!o.Wants('2')) break;
-        std::vector<double> times, transfers;
+        std::vector<double> times, transfers, replies, lags;
         const int reps = o.quick ? 3 : 15;
         for (int r = 0; r < reps + 1; ++r) {
-            double t = Refresh(run, n, serial * 100 + r);
-            if (t < 0) {
+            double t = 0, reply = 0;
+            if (!Refresh(run, n, serial * 100 + r, t, reply)) {
                 why = "refresh of " + std::to_string(n) + " failed";
                 return false;
             }
             std::string total;
-            double base = silent.Transfer(RefreshText(n, r, total));
+            double base = silent.Transfer(RefreshText(n, r, total) + "+UPD");
             if (r > 0) {
                 times.push_back(t);
                 transfers.push_back(base);
+                replies.push_back(reply);
+                lags.push_back(reply - t);
             }
         }
         f.refresh[n] = Median(times);
         f.refreshLoop[n] = Median(transfers);
+        f.refreshReply[n] = Median(replies);
+        f.refreshLag[n] = Median(lags);
     }
+
+    if (o.Wants('b') && !MeasureBackToBack(run, o.quick, f.backToBack, why)) return false;
 
     // Idle: an open connection, no traffic; this process sleeps alongside.
     if (!o.Wants('3')) return true;
@@ -332,6 +344,35 @@ double MedianOf(const std::vector<RunFigures>& runs, const std::function<double(
 
 std::string Met(bool ok) { return ok ? "yes" : "NO"; }
 
+// Texts back to back, each beside its lone counterpart of the same runs.
+void AddBackToBackRows(const std::vector<RunFigures>& runs, std::vector<Row>& rows)
+{
+    auto median = [&](double BackToBack::*field) {
+        return MedianOf(runs, [&](const RunFigures& f) { return f.backToBack.*field; });
+    };
+    struct Pair {
+        const char* figure;
+        double BackToBack::*value;
+        double BackToBack::*lone;
+        const char* loneName;
+    };
+    const Pair pairs[] = {
+        {"b replies back to back CLOSED+UPD->UPDOK, median (ms)", &BackToBack::pairReply, &BackToBack::loneReply,
+         "lone UPD->UPDOK "},
+        {"b replies back to back CLOSED+UPD->UPDOK, p90 (ms)", &BackToBack::pairReplyP90,
+         &BackToBack::loneReplyP90, "lone UPD->UPDOK "},
+        {"b command right after a reply, Play->PAUSE, median (ms)", &BackToBack::afterReply,
+         &BackToBack::loneCommand, "reply acknowledged "},
+        {"b command right after a reply, Play->PAUSE, p90 (ms)", &BackToBack::afterReplyP90,
+         &BackToBack::loneCommandP90, "reply acknowledged "},
+    };
+    for (const Pair& p : pairs) {
+        double v = median(p.value), lone = median(p.lone);
+        rows.push_back({p.figure, Fixed(v * 1e3), p.loneName + Fixed(lone * 1e3), "ratio <= 1.5",
+                        Met(v <= 1.5 * lone) + " (" + Fixed(v / lone, 2) + ")"});
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -349,15 +390,19 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     std::vector<RunFigures> runs;
     std::string why;
-    const bool ran = o.Wants('1') || o.Wants('2') || o.Wants('3');
+    const bool ran = o.Wants('1') || o.Wants('2') || o.Wants('3') || o.Wants('b');
     for (int r = 0; ran && r < o.runs; ++r) {
         RunFigures f;
         if (!OneRun(o, r + 1, f, why)) {
             std::fprintf(stderr, "run %d: %s\n", r + 1, why.c_str());
             return 1;
         }
-        std::fprintf(stderr, "run %d: round trip %.3f ms (loopback %.3f), refresh 1000 %.2f ms, idle %.2f%%\n", r + 1,
-                     f.rtMedian * 1e3, f.loopMedian * 1e3, f.refresh[1000] * 1e3, f.idleConsole);
+        if (o.Wants('1') || o.Wants('2') || o.Wants('3'))
+            std::fprintf(stderr,
+                         "run %d: round trip %.3f ms (loopback %.3f), refresh 1000 %.2f ms (UPDOK %.2f), idle %.2f%%\n",
+                         r + 1, f.rtMedian * 1e3, f.loopMedian * 1e3, f.refresh[1000] * 1e3,
+                         f.refreshReply[1000] * 1e3, f.idleConsole);
+        if (o.Wants('b')) PrintRun(r + 1, f.backToBack);
         runs.push_back(f);
     }
     if (ran) {
@@ -376,12 +421,19 @@ int main(int argc, char** argv)
             if (!o.Wants('2')) break;
             double v = MedianOf(runs, [&](const RunFigures& f) { return f.refresh.at(count); });
             double b = MedianOf(runs, [&](const RunFigures& f) { return f.refreshLoop.at(count); });
-            rows.push_back({"2 refresh FLUSH + " + std::to_string(count) + " ORDER, median (ms)", Fixed(v * 1e3, 2),
-                            "loopback transfer " + Fixed(b * 1e3, 2), count == 1000 ? "<= 16 ms" : "-",
-                            count == 1000 ? Met(v <= 0.016) : "-"});
+            rows.push_back({"2 refresh FLUSH + " + std::to_string(count) + " ORDER + UPD, median (ms)",
+                            Fixed(v * 1e3, 2), "loopback transfer " + Fixed(b * 1e3, 2),
+                            count == 1000 ? "<= 16 ms" : "-", count == 1000 ? Met(v <= 0.016) : "-"});
+            double reply = MedianOf(runs, [&](const RunFigures& f) { return f.refreshReply.at(count); });
+            double lag = MedianOf(runs, [&](const RunFigures& f) { return f.refreshLag.at(count); });
+            rows.push_back({"2 refresh FLUSH + " + std::to_string(count) + " ORDER + UPD, to its UPDOK (ms)",
+                            Fixed(reply * 1e3, 2),
+                            "list shown " + Fixed(v * 1e3, 2), "<= shown + 2 ms",
+                            Met(lag <= 0.002) + " (" + (lag >= 0 ? "+" : "") + Fixed(lag * 1e3, 2) + ")"});
         }
         double idle = MedianOf(runs, [](const RunFigures& f) { return f.idleConsole; });
         double idleSelf = MedianOf(runs, [](const RunFigures& f) { return f.idleSelf; });
+        if (o.Wants('b')) AddBackToBackRows(runs, rows);
         if (o.Wants('3'))
             rows.push_back({"3 idle CPU of the console (% of a core)", Fixed(idle, 2),
                             "sleeping benchmark " + Fixed(idleSelf, 2), "< 1%", Met(idle < 1.0)});
@@ -416,8 +468,9 @@ int main(int argc, char** argv)
                             (l.failedStarts ? ", " + std::to_string(l.failedStarts) + " starts failed" : ""),
                         "flat", Met(l.after <= l.before + 2)});
     if (ran)
-        std::printf("medians of %d runs (round trip: %d samples a run; refresh: %d a size)\n", o.runs,
-                    o.quick ? 200 : 2000, o.quick ? 3 : 15);
+        std::printf("medians of %d runs (round trip: %d samples a run; refresh: %d a size; back to back: %d replies,"
+                    " %d commands a run)\n",
+                    o.runs, o.quick ? 200 : 2000, o.quick ? 3 : 15, o.quick ? 20 : 100, o.quick ? 10 : 50);
     Print(rows);
     return 0;
 }
