@@ -26,6 +26,19 @@ bool StartSockets()
     return WSAStartup(0x0101, &wsa) == 0;
 }
 
+// Each text goes out at once. Without this, a text sent while the one
+// before it is unacknowledged waits for the acknowledgement, which the peer
+// holds back (200 ms by default on Windows). Failing to set it only slows
+// the link, and leaves the thread's error code (which the greeting carries)
+// as it was.
+void SendAtOnce(SOCKET s)
+{
+    int code = WSAGetLastError();
+    BOOL on = TRUE;
+    if (setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) != 0)
+        WSASetLastError(code);
+}
+
 // How long a send that has put part of a text on the wire waits for room to
 // put the rest, counted from the last progress.
 const DWORD kFinishSendMs = 5000;
@@ -105,6 +118,7 @@ int __stdcall acceptSocket(int listener)
     int len = sizeof peer;
     SOCKET c = accept(ToSocket(listener), reinterpret_cast<sockaddr*>(&peer), &len);
     if (c == INVALID_SOCKET) return -1;
+    SendAtOnce(c);
     // A blocking connection would freeze the caller in its next receive.
     u_long on = 1;
     if (ioctlsocket(c, FIONBIO, &on) == SOCKET_ERROR) {
@@ -182,7 +196,9 @@ int __stdcall connectSocket(int)
 {
     if (!StartSockets()) return -1;
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-    return s == INVALID_SOCKET ? -1 : FromSocket(s);
+    if (s == INVALID_SOCKET) return -1;
+    SendAtOnce(s);
+    return FromSocket(s);
 }
 
 int __stdcall mt4Connect(const char* host, int port, int sock)

@@ -48,6 +48,16 @@ bool MoreArrives(SOCKET s, long waitUs = 300 * 1000)
     return select(0, &readable, nullptr, nullptr, &wait) != 0;
 }
 
+// Each command goes out at once. Without this, a command sent while the one
+// before it is unacknowledged waits for the acknowledgement, which the peer
+// holds back (200 ms by default on Windows): a Close Order right after a
+// reply would be filled ticks late. Failing to set it only slows the link.
+void SendAtOnce(SOCKET s)
+{
+    BOOL on = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, (const char*)&on, sizeof on);
+}
+
 } // namespace
 
 void sendInfo(const char* text)
@@ -116,6 +126,7 @@ void BrevaneTester::Conn()
         ShowBox(text, "Error");
         return;
     }
+    SendAtOnce(s);
     if (connect(s, (const sockaddr*)&peer, sizeof peer) == SOCKET_ERROR) {
         char text[500];
         std::snprintf(text, sizeof text,

@@ -7,6 +7,7 @@
 
 #include "boxdriver.h"
 #include "handlegauge.h"
+#include "sendsatonce.h"
 
 using namespace peer;
 
@@ -92,6 +93,27 @@ TEST_F(Bridge, AcceptSocketOnNoListenerAnswersMinusOne)
     int unbound = dll->connectSocket(0);
     EXPECT_EQ(dll->acceptSocket(unbound), -1);
     dll->socketCleanup(unbound, 0);
+}
+
+// A small text sent while the one before it is unacknowledged must not wait
+// for the acknowledgement (up to 200 ms on Windows): every socket the
+// library hands out carries texts, so each sends at once.
+TEST_F(Bridge, EverySocketTheLibraryHandsOutSendsEachTextAtOnce)
+{
+    Link l = OpenLink();
+    EXPECT_TRUE(testkit::SendsAtOnce(AsSocket(l.conn))) << "acceptSocket";
+    CloseLink(l);
+
+    int s = dll->connectSocket(0);
+    ASSERT_GT(s, 0);
+    EXPECT_TRUE(testkit::SendsAtOnce(AsSocket(s))) << "connectSocket";
+    int port = 0;
+    SOCKET server = Listen(&port);
+    ASSERT_NE(server, INVALID_SOCKET);
+    ASSERT_EQ(dll->mt4Connect("127.0.0.1", port, s), s);
+    EXPECT_TRUE(testkit::SendsAtOnce(AsSocket(s))) << "connectSocket, once mt4Connect has connected it";
+    closesocket(server);
+    dll->socketCleanup(s, 0);
 }
 
 TEST_F(Bridge, Mt4SendPutsTheTextOnTheWireAsItIs)

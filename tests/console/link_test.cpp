@@ -3,6 +3,7 @@
 // connection, and commands from several threads kept whole on the wire.
 #include "liveconsole.h"
 #include "resetpeer.h"
+#include "sendsatonce.h"
 
 #include <commctrl.h>
 
@@ -28,6 +29,14 @@ protected:
 std::string Order(int ticket)
 {
     return "+ORDER~" + std::to_string(ticket) + "~2024.01.02 10:00~Buy~0.10~1.1~1.0~1.2~0~x~1";
+}
+
+// A reply or command right after another must not wait for the terminal to
+// acknowledge the first (up to 200 ms on Windows).
+TEST_F(Link, TheConnectionSendsEachCommandAtOnce)
+{
+    ASSERT_TRUE(Eventually([] { return IsConnected.load(); }));
+    EXPECT_TRUE(testkit::SendsAtOnce((SOCKET)(intptr_t)conn));
 }
 
 TEST_F(Link, AZeroByteEndsTheText)
