@@ -5,15 +5,19 @@
 //                 [--only FIGURES] [--quick]
 // --quick cuts every count (a smoke run of the command itself); --only 5,7
 // runs those figures alone (1 to 3 and b, texts back to back, come from the
-// same runs of the console).
+// same runs of the console; 10 is the poll cost per tick, 11 the Closed
+// list's growth).
 #include "backtoback.h"
 #include "boxdriver.h"
+#include "closedgrowth.h"
 #include "expertrun.h"
 #include "loadsoak.h"
 #include "loopback.h"
+#include "pollcost.h"
 #include "procstat.h"
 #include "programs.h"
 #include "stats.h"
+#include "table.h"
 
 #include <atomic>
 #include <cstdio>
@@ -37,15 +41,12 @@ struct Options {
     int loadPerThread = 10000;
     int launches = 1000;
     std::string only; // figure numbers to run ("5,7"); empty for all
-    bool Wants(char figure) const { return only.empty() || only.find(figure) != std::string::npos; }
+    bool Wants(const std::string& figure) const
+    {
+        return only.empty() || ("," + only + ",").find("," + figure + ",") != std::string::npos;
+    }
+    bool Wants(char figure) const { return Wants(std::string(1, figure)); }
 };
-
-std::string Fixed(double v, int digits = 3)
-{
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", digits, v);
-    return b;
-}
 
 bool EndsWith(const std::string& s, const std::string& tail)
 {
@@ -309,40 +310,12 @@ bool Launching(const Options& o, LaunchFigures& l, std::string& why)
     return true;
 }
 
-// ---- the table -------------------------------------------------------------
-
-struct Row {
-    std::string figure, value, baseline, goal, verdict;
-};
-
-void Print(const std::vector<Row>& rows)
-{
-    size_t w[5] = {6, 5, 8, 4, 3};
-    for (const Row& r : rows) {
-        const std::string* cells[5] = {&r.figure, &r.value, &r.baseline, &r.goal, &r.verdict};
-        for (int i = 0; i < 5; ++i) w[i] = std::max(w[i], cells[i]->size());
-    }
-    auto line = [&](const std::string& a, const std::string& b, const std::string& c, const std::string& d,
-                    const std::string& e) {
-        std::printf("| %-*s | %-*s | %-*s | %-*s | %-*s |\n", int(w[0]), a.c_str(), int(w[1]), b.c_str(), int(w[2]),
-                    c.c_str(), int(w[3]), d.c_str(), int(w[4]), e.c_str());
-    };
-    line("figure", "value", "baseline (same run)", "goal", "met");
-    std::printf("|%s|%s|%s|%s|%s|\n", std::string(w[0] + 2, '-').c_str(), std::string(w[1] + 2, '-').c_str(),
-                std::string(w[2] + 2, '-').c_str(), std::string(w[3] + 2, '-').c_str(),
-                std::string(w[4] + 2, '-').c_str());
-    for (const Row& r : rows) line(r.figure, r.value, r.baseline, r.goal, r.verdict);
-    std::fflush(stdout);
-}
-
 double MedianOf(const std::vector<RunFigures>& runs, const std::function<double(const RunFigures&)>& get)
 {
     std::vector<double> v;
     for (const RunFigures& r : runs) v.push_back(get(r));
     return Median(v);
 }
-
-std::string Met(bool ok) { return ok ? "yes" : "NO"; }
 
 // Texts back to back, each beside its lone counterpart of the same runs.
 void AddBackToBackRows(const std::vector<RunFigures>& runs, std::vector<Row>& rows)
@@ -467,6 +440,16 @@ int main(int argc, char** argv)
                         "before: " + std::to_string(l.before) + ", " + Fixed(l.perCall * 1e3, 1) + " ms a call" +
                             (l.failedStarts ? ", " + std::to_string(l.failedStarts) + " starts failed" : ""),
                         "flat", Met(l.after <= l.before + 2)});
+    if (o.Wants("10")) AddPollCostRows(o.quick ? 40 : 400, 100, rows);
+    if (o.Wants("11")) {
+        ClosedGrowthPlan plan;
+        plan.levels = o.quick ? std::vector<int>{2000, 5000, 10000} : std::vector<int>{10000, 50000, 100000};
+        if (o.quick) plan.repeats = 2, plan.refreshes = 2;
+        AddClosedGrowthRows(plan, [](ExpertRun& run, int serial) {
+            double shown = -1, reply = -1;
+            return Refresh(run, 1000, serial, shown, reply) ? shown : -1;
+        }, rows);
+    }
     if (ran)
         std::printf("medians of %d runs (round trip: %d samples a run; refresh: %d a size; back to back: %d replies,"
                     " %d commands a run)\n",

@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace bench {
 
 namespace {
@@ -52,11 +54,17 @@ bool ExpertRun::Start(std::string& why)
         why = "setupSocket failed";
         return false;
     }
+    // Another run's console may still be open: this run's is the new one.
+    const std::vector<DWORD> earlier = testkit::ChildProcesses(GetCurrentProcessId(), "BrevaneTester.exe");
     if (dll.runTester(port) != 0) {
         why = "runTester failed";
         return false;
     }
-    console = testkit::WaitForChildProcess(GetCurrentProcessId(), "BrevaneTester.exe");
+    testkit::WaitUntil([&] {
+        for (DWORD kid : testkit::ChildProcesses(GetCurrentProcessId(), "BrevaneTester.exe"))
+            if (std::find(earlier.begin(), earlier.end(), kid) == earlier.end()) console = kid;
+        return console != 0;
+    });
     if (!console) {
         why = "no BrevaneTester.exe started";
         return false;

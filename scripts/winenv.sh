@@ -59,6 +59,9 @@ winenv_start() {
         "$WINELOADER" wineboot -i >/dev/null 2>&1 || { echo "winenv: wineboot failed" >&2; return 1; }
         "$WINESERVER" -w
     fi
-    "$WINESERVER" -p
+    # The server writes to the output it was started with, long after this
+    # script has moved on: at its end it lists the objects still open, after
+    # the test summary. Its words go to a log in the prefix instead.
+    "$WINESERVER" -p >"$WINEPREFIX/wineserver.log" 2>&1
     "$WINELOADER" cmd /c exit >/dev/null 2>&1 || { echo "winenv: wine does not start" >&2; return 1; }
 }

@@ -5,6 +5,7 @@
 #   check_exports.sh DLL            check the file
 #   check_exports.sh --broken DLL   check that damaged tables are refused
 set -uo pipefail
+source "$(dirname "$0")/exporttable.sh"
 
 expected=(
     MyMessageBox MyMessageBox@4 TestDLL TestDLL@8 acceptSocket acceptSocket@4
@@ -22,21 +23,16 @@ check() {
     libname=$(awk '/^The Export Tables/{e=1} e && /^Name[ \t]/{print $NF; exit}' "$dump")
     if [ "$libname" != "Ostrel.dll" ]; then echo "library name is '$libname'"; ok=1; fi
 
-    # index -> address, and the names in table order with their index.
-    declare -A rva
-    while read -r idx addr; do rva[$idx]=$addr; done < <(
-        sed -n 's/^[ \t]*\[ *\([0-9]*\)\] +base\[ *[0-9]*\] \([0-9a-f]*\) Export RVA.*/\1 \2/p' "$dump")
-    local names=() idxs=()
-    while read -r idx name; do idxs+=("$idx"); names+=("$name"); done < <(
-        awk '/^\[Ordinal\/Name Pointer\] Table/{t=1; next} t && /^[ \t]*\[/{gsub(/[][]/," "); print $1, $2; next} t{exit}' "$dump")
+    # The names in table order, each with its address.
+    local names=() name addr
+    declare -A addrOf
+    while read -r name addr; do names+=("$name"); addrOf[$name]=$addr; done < <(export_rvas "$dump")
 
     if [ "${names[*]}" != "${expected[*]}" ]; then
         echo "names: ${names[*]}"; echo "want:  ${expected[*]}"; ok=1
     fi
     if ! printf '%s\n' "${names[@]}" | LC_ALL=C sort -c 2>/dev/null; then echo "names are not in byte order"; ok=1; fi
-    declare -A addrOf
     local i
-    for i in "${!names[@]}"; do addrOf[${names[$i]}]=${rva[${idxs[$i]}]:-none}; done
     for ((i = 0; i < ${#expected[@]}; i += 2)); do
         local plain=${expected[$i]} decorated=${expected[$((i + 1))]}
         local a=${addrOf[$plain]:-none} b=${addrOf[$decorated]:-none}
