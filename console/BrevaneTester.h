@@ -140,6 +140,9 @@ class BrevaneTester : public WithBrevaneTesterLayout<TopWindow> {
     void ShowOpenTotals();
     void ShowClosedTotals();
     void AddRow(ArrayCtrl& list, const Vector<String>& fields);
+    // The dispatcher's work on messages already cut (CheckCommands cuts the
+    // text in g_CmdBuffer; the link cuts the part of a full receive).
+    void ApplyMessages(const Vector<Vector<String>>& messages);
 
     friend struct ConsoleProbe; // tests reach the pages through it
 

@@ -39,13 +39,15 @@ void BrevaneTester::sliderSet()
 namespace {
 
 // The Ticket cell of the row with the cursor, read in one step with the
-// cursor so a list emptied meanwhile gives no row; false when there is none.
+// cursor: the receive thread may empty and refill the list at any moment
+// (a "FLUSH"), and a cursor read apart from its cell could name a row that
+// is gone. False when there is no row.
 bool CursorTicket(ArrayCtrl& list, String& ticket)
 {
-    int row = list.IsCursor() ? list.GetCursor() : -1;
-    if (row < 0 || row >= list.GetCount())
+    Value cell;
+    if (list.GetCursorCell(0, cell) < 0)
         return false;
-    ticket = AsString(list.Get(row, 0));
+    ticket = AsString(cell);
     return true;
 }
 

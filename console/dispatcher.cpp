@@ -69,7 +69,11 @@ void BrevaneTester::ShowClosedTotals()
 
 void BrevaneTester::CheckCommands()
 {
-    Vector<Vector<String>> messages = CutChunk(g_CmdBuffer);
+    ApplyMessages(CutChunk(g_CmdBuffer));
+}
+
+void BrevaneTester::ApplyMessages(const Vector<Vector<String>>& messages)
+{
     for (int m = 0; m < messages.GetCount(); ++m) {
         const Vector<String>& f = messages[m];
         Keyword k = FindKeyword(f[0]);

@@ -26,18 +26,6 @@ void CloseLink()
     conn = (int)(intptr_t)INVALID_SOCKET;
 }
 
-// Cuts the text of a full receive at its last "+": the bytes from there on
-// are the start of a message whose rest has not arrived yet. Returns the
-// length of the part to hand on now (the whole text when no "+" after its
-// first byte exists).
-int CompletePart(const char* text, int length)
-{
-    for (int i = length - 1; i > 0; --i)
-        if (text[i] == '+')
-            return i;
-    return length;
-}
-
 // Whether bytes arrive on s within waitUs microseconds (0: already there).
 bool MoreArrives(SOCKET s, long waitUs = 300 * 1000)
 {
@@ -148,16 +136,26 @@ void BrevaneTester::Conn()
     // Each text shows where it left the window, and texts that come back to
     // back (a refresh of many orders comes in several) show together.
     StreamRefresh refresh;
-    auto handOn = [&](int length) {
+    // Hands on the first `part` bytes of a text of `length`: the whole text,
+    // or the part of a full receive before its carried tail, which is cut
+    // as the whole receive would be.
+    auto handOn = [&](int length, int part) {
         std::memset(g_CmdBuffer, 0, sizeof g_CmdBuffer);
-        std::memcpy(g_CmdBuffer, received, length);
-        refresh.Apply([this] { CheckCommands(); }, [s] { return MoreArrives(s, 0); });
+        std::memcpy(g_CmdBuffer, received, part);
+        refresh.Apply(
+            [&] {
+                if (part == length)
+                    CheckCommands();
+                else
+                    ApplyMessages(wire::CutCompletePart(received, length, part));
+            },
+            [s] { return MoreArrives(s, 0); });
     };
     for (;;) {
         // A kept part may already be a whole message that merely ended the
         // full buffer: if nothing follows soon, apply it as it stands.
         if (kept > 0 && !MoreArrives(s)) {
-            handOn(kept);
+            handOn(kept, kept);
             kept = 0;
         }
         std::memset(received + kept, 0, sizeof received - kept);
@@ -168,10 +166,10 @@ void BrevaneTester::Conn()
             int hand = text;
             kept = 0;
             if (length == capacity && text == capacity) {
-                hand = CompletePart(received, length);
+                hand = wire::CompletePart(received, length);
                 kept = length - hand;
             }
-            handOn(hand);
+            handOn(text, hand);
             if (kept > 0)
                 std::memmove(received, received + hand, kept);
             continue;
@@ -180,7 +178,7 @@ void BrevaneTester::Conn()
             continue;
         // The rest of a cut message will not come: apply what arrived.
         if (kept > 0)
-            handOn(kept);
+            handOn(kept, kept);
         // Closed before the box, so a command given meanwhile is reported as
         // failed instead of vanishing into a dead connection.
         CloseLink();

@@ -51,24 +51,59 @@ Keyword FindKeyword(const String& field0)
 
 bool IsMarketType(const String& type) { return type == "Buy" || type == "Sell"; }
 
-Vector<Vector<String>> CutChunk(const char* text)
+namespace {
+
+// How CutChunk reads a text (see protocol.h).
+enum class Cut { AT_EVERY_PLUS, ONE_MESSAGE, NOTHING };
+
+Cut HowToCut(const char* text, int length)
+{
+    int plus = 0, pieces = 0;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == '+')
+            ++plus;
+        else if (i == 0 || text[i - 1] == '+')
+            ++pieces;
+    }
+    if (plus < 2)
+        return Cut::ONE_MESSAGE;
+    if (pieces == 0)
+        return Cut::NOTHING;
+    return pieces > 1 ? Cut::AT_EVERY_PLUS : Cut::ONE_MESSAGE;
+}
+
+Vector<Vector<String>> CutAs(Cut how, const String& text)
 {
     Vector<Vector<String>> messages;
-    int plus = 0;
-    for (const char* p = text; *p; ++p)
-        plus += *p == '+';
-    if (plus >= 2) {
+    if (how == Cut::AT_EVERY_PLUS) {
         Vector<String> pieces = Split(text, '+');
-        if (pieces.IsEmpty())
-            return messages;
-        if (pieces.GetCount() > 1) {
-            for (int i = 0; i < pieces.GetCount(); ++i)
-                AddFields(messages, pieces[i], false);
-            return messages;
-        }
+        for (int i = 0; i < pieces.GetCount(); ++i)
+            AddFields(messages, pieces[i], false);
     }
-    AddFields(messages, text, true);
+    else if (how == Cut::ONE_MESSAGE)
+        AddFields(messages, text, true);
     return messages;
+}
+
+} // namespace
+
+Vector<Vector<String>> CutChunk(const char* text)
+{
+    int length = int(strlen(text));
+    return CutAs(HowToCut(text, length), String(text, length));
+}
+
+int CompletePart(const char* text, int length)
+{
+    for (int i = length - 1; i > 0; --i)
+        if (text[i] == '+')
+            return i;
+    return length;
+}
+
+Vector<Vector<String>> CutCompletePart(const char* text, int length, int part)
+{
+    return CutAs(HowToCut(text, length), String(text, part));
 }
 
 double ReadReal(const char* text) { return Atof(text); }

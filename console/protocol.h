@@ -50,6 +50,15 @@ bool IsMarketType(const String& type);
 // message without any field is left out.
 Vector<Vector<String>> CutChunk(const char* text);
 
+// A receive that fills the buffer may end inside a message: the bytes from its
+// last "+" (not its first byte) are carried to the front of the next receive.
+// CompletePart gives the length of the part before them (length itself when
+// there is no such "+"). CutCompletePart cuts that part the way CutChunk cuts
+// the whole text (the whole decides between cutting at every "+" and one
+// message), so carrying the tail over changes no other message.
+int CompletePart(const char* text, int length);
+Vector<Vector<String>> CutCompletePart(const char* text, int length, int part);
+
 // The nine cells of an order row: fields 1 to 8 and 10 (field 9 unused).
 constexpr int ROW_CELLS = 9;
 constexpr int PROFIT_CELL = 8;

@@ -51,6 +51,15 @@ Value ArrayCtrl::Get(int row, int col) const
 bool ArrayCtrl::IsCursor() const { StateLock g(StateMutex()); return cursor_ >= 0; }
 int ArrayCtrl::GetCursor() const { return GetState(cursor_); }
 
+int ArrayCtrl::GetCursorCell(int col, Value& cell) const
+{
+    StateLock g(StateMutex());
+    if (cursor_ < 0 || cursor_ >= (int)rows_.size()) return -1;
+    const Vector<Value>& r = rows_[cursor_];
+    cell = col >= 0 && col < r.GetCount() ? r[col] : Value();
+    return cursor_;
+}
+
 void ArrayCtrl::SetCursor(int row)
 {
     {

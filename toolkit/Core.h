@@ -208,7 +208,9 @@ int Atoi(const char* s);
 double Atof(const char* s);
 
 // Whole-text readings used by number fields. Surrounding blanks are allowed.
-// They return false for a text that is no number (or overflows).
+// They return false for a text that is no number (or a real that
+// overflows). Digits of any length are a whole number: beyond 10^12 it stays
+// at (-)10^12, out of every int range.
 bool ScanIntText(const char* s, long long& out);     // [+-]digits
 bool ScanDoubleText(const char* s, double& out);     // [+-]digits[.digits]|[+-].digits, optional E[+-]digits; ',' = '.'
 

@@ -2,6 +2,7 @@
 // independent of which C runtime the program links.
 #include "Core.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -144,11 +145,14 @@ bool ScanIntText(const char* s, long long& out)
     bool neg = false;
     if (b < e && (*b == '+' || *b == '-')) neg = *b++ == '-';
     if (b == e) return false;
+    // Beyond 10^12 a number is far outside any field's limits: further digits
+    // keep it there instead of overflowing, so a long number reads as out of
+    // range rather than as no number.
+    const long long beyond = 1000000000000LL;
     long long v = 0;
     for (const char* p = b; p < e; ++p) {
         if (!IsDigit(*p)) return false;
-        v = v * 10 + (*p - '0');
-        if (v > 1000000000000LL) return false;   // far outside any field's limits
+        v = std::min(v * 10 + (*p - '0'), beyond);
     }
     out = neg ? -v : v;
     return true;

@@ -5,45 +5,100 @@
 #include <png.h>
 
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace Upp {
 
-Image PngEncoder::LoadImageData(const String& data)
+namespace {
+
+// Images read from files are pictures for controls (logos, icons), never
+// photographs. 4 megapixels is far beyond any of them and costs at most 16 MB
+// of pixels, twice that while the decoded rows become the image: room that a
+// 32-bit process (2 GB of address space) always finds. The header of a file
+// of a few hundred bytes may claim any size; 8192 x 8192 alone would ask for
+// half a gigabyte before a single row is read.
+const unsigned long long MAX_PIXELS = 1ull << 22;
+
+// Out of memory part-way through a file gives no image, as an unreadable
+// file does: a picture is never worth ending the program for.
+template <class Read>
+Image NoImageWithoutMemory(Read read)
+{
+    try {
+        return read();
+    }
+    catch (const std::bad_alloc&) {
+        return Image();
+    }
+}
+
+Image Decode(const String& data)
 {
     png_image img;
     memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, data.Begin(), (size_t)data.GetLength()))
         return Image();
-    // A logo is small; refuse sizes that only a broken or hostile file claims.
-    if (img.width == 0 || img.height == 0 || (unsigned long long)img.width * img.height > (1ull << 26)) {
+    // Checked before anything is allocated: a broken or hostile header can
+    // claim any size.
+    if (img.width == 0 || img.height == 0 || (unsigned long long)img.width * img.height > MAX_PIXELS) {
         png_image_free(&img);
         return Image();
     }
     img.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+    std::vector<uint8_t> rgba;
+    bool read = false;
+    try {
+        rgba.resize(PNG_IMAGE_SIZE(img));
+        read = png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr) != 0;
+    }
+    catch (const std::bad_alloc&) {
+    }
+    if (!read) {
         png_image_free(&img);
         return Image();
     }
     return Image::FromRGBA((int)img.width, (int)img.height, rgba.data());
 }
 
+// The file's bytes; empty when it is missing, unreadable, empty, larger than
+// 64 MB or cannot be held.
+String FileBytes(const char* path)
+{
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return String();
+    LARGE_INTEGER size = {};
+    String data;
+    try {
+        if (GetFileSizeEx(f, &size) && size.QuadPart > 0 && size.QuadPart < (64ll << 20)) {
+            std::string buf((size_t)size.QuadPart, '\0');
+            DWORD got = 0;
+            if (::ReadFile(f, &buf[0], (DWORD)buf.size(), &got, nullptr) && got == buf.size())
+                data = String(buf);
+        }
+    }
+    catch (const std::bad_alloc&) {
+        data = String();
+    }
+    CloseHandle(f);
+    return data;
+}
+
+} // namespace
+
+Image PngEncoder::LoadImageData(const String& data)
+{
+    return NoImageWithoutMemory([&] { return Decode(data); });
+}
+
 Image PngEncoder::LoadImageFile(const char* path)
 {
     if (!path) return Image();
-    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return Image();
-    LARGE_INTEGER size = {};
-    String data;
-    if (GetFileSizeEx(f, &size) && size.QuadPart > 0 && size.QuadPart < (64ll << 20)) {
-        std::string buf((size_t)size.QuadPart, '\0');
-        DWORD got = 0;
-        if (ReadFile(f, &buf[0], (DWORD)buf.size(), &got, nullptr) && got == buf.size())
-            data = String(buf);
-    }
-    CloseHandle(f);
-    return data.IsEmpty() ? Image() : LoadImageData(data);
+    return NoImageWithoutMemory([&] {
+        String data = FileBytes(path);
+        return data.IsEmpty() ? Image() : Decode(data);
+    });
 }
 
 } // namespace Upp

@@ -298,6 +298,11 @@ public:
     // Cursor (= selection): none is -1.
     bool IsCursor() const;
     int GetCursor() const;
+    // The cursor row and its cell in column col, read at one moment, so a
+    // list emptied or refilled by another thread meanwhile cannot pair the
+    // cursor with another row's cell. -1 (cell untouched) when there is no
+    // cursor.
+    int GetCursorCell(int col, Value& cell) const;
     void SetCursor(int row);
     void KillCursor();
     // Cursor on the last row (nothing on an empty list), scrolled into view.

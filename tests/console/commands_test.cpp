@@ -5,6 +5,10 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 using namespace consoletest;
 using testkit::Box;
 using testkit::ThisProcess;
@@ -171,6 +175,73 @@ TEST_F(Commands, TheNewestRowTakesTheCursorFromTheTradersChoice)
     EXPECT_EQ(list.GetCursor(), 2);
     LiveConsole::Press(c.Open().closeOrderBtn);
     EXPECT_EQ(SentSoFar(), "|CLOSEORDER~3");
+}
+
+// Refreshes from the terminal ("FLUSH", a pending order, the open orders)
+// while the trader presses Close Order on the Pending page each time a new
+// order shows: every press sends the ticket of a row that was there, or finds
+// the list empty and prompts; never an empty ticket.
+TEST_F(Commands, CloseOrderDuringRefreshesNamesATicketThatWasSent)
+{
+    std::atomic<bool> pressing{true};
+    std::set<std::string> pending; // the tickets sent to the Pending list
+    std::thread terminal([&] {
+        for (int i = 0; pressing; ++i) {
+            std::string ticket = "P" + std::to_string(i);
+            pending.insert(ticket);
+            std::string refresh = "+FLUSH+ORDER~" + ticket + "~t~Buy Stop~1~2~3~4~5~6~0";
+            for (int j = 0; j < 100; ++j)
+                refresh += "+ORDER~" + std::to_string(j) + "~t~Buy~1~2~3~4~5~6~0";
+            c.term.Send(refresh);
+        }
+    });
+    std::string otherPrompts; // written by the prompts thread only
+    std::thread prompts([&] {
+        HWND answered = nullptr; // may still be closing
+        while (pressing) {
+            Box box = testkit::WaitForBox(PromptCaption(), ThisProcess(), 0);
+            if (!box.found() || box.hwnd == answered) {
+                Sleep(0);
+                continue;
+            }
+            if (box.text != "Must Select An Order To Close")
+                otherPrompts += "\"" + box.text + "\" ";
+            testkit::PressOk(box);
+            answered = box.hwnd;
+        }
+    });
+
+    c.win->tab.Set(1);
+    auto& list = c.Pend().pendOrders;
+    // The click's notification to the page: the button's own drawing of a
+    // press would hold the trader back to a few presses a second.
+    HWND button = c.Pend().closeOrderBtn.GetHWND();
+    WPARAM click = MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED);
+    for (int i = 0; i < 800; ++i) {
+        // Pressed as soon as a refresh shows its pending order, so that many
+        // presses come close before the next refresh empties the list.
+        String shown = AsString(list.Get(0, 0));
+        for (int look = 0; look < 1000000 && AsString(list.Get(0, 0)) == shown; ++look) {
+        }
+        SendMessageA(GetParent(button), WM_COMMAND, click, (LPARAM)button);
+    }
+    pressing = false;
+    terminal.join();
+    prompts.join();
+    // Once the terminal's last text is answered, every press has been sent.
+    ASSERT_TRUE(c.term.Send("+CLOSED"));
+    ASSERT_TRUE(c.term.WaitFor("|COK", 180000));
+
+    const std::string close = "CLOSEORDER~";
+    int closes = 0;
+    for (const std::string& cmd : c.Commands()) {
+        if (cmd.compare(0, close.size(), close) != 0)
+            continue;
+        ++closes;
+        EXPECT_TRUE(pending.count(cmd.substr(close.size()))) << "sent \"" << cmd << "\"";
+    }
+    EXPECT_GT(closes, 0);
+    EXPECT_EQ(otherPrompts, "");
 }
 
 TEST_F(Commands, TicketsTheTerminalCouldNotReadBackAreRefused)

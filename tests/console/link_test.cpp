@@ -180,6 +180,108 @@ TEST_F(HeldLink, AMessageEndingAFullReceiveIsNotLeftWaiting)
     EXPECT_EQ(AsString(list.Get(count - 1, 0)).ToStd(), std::to_string(count - 1));
 }
 
+// What the messages of a text did: the rows of the Open and Pending lists and
+// the replies.
+struct Applied {
+    std::vector<std::vector<std::string>> rows;
+    std::string replies;
+    bool operator==(const Applied& o) const { return rows == o.rows && replies == o.replies; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Applied& a)
+{
+    for (const auto& row : a.rows) {
+        out << "[";
+        for (const auto& cell : row)
+            out << cell.substr(0, 20) << (cell.size() > 20 ? "..." : "") << "|";
+        out << "] ";
+    }
+    return out << a.replies;
+}
+
+class FullReceive : public HeldLink {
+protected:
+    // Empties the lists and the record of replies.
+    void Reset()
+    {
+        c.Dispatch("+FLUSH");
+        c.SentUntilNow();
+    }
+
+    Applied Record()
+    {
+        Applied a;
+        for (ArrayCtrl* list : {&c.Open().openOrders, &c.Pend().pendOrders})
+            for (int r = 0; r < list->GetCount(); ++r) {
+                std::vector<std::string> row;
+                for (int col = 0; col < wire::ROW_CELLS; ++col)
+                    row.push_back(AsString(list->Get(r, col)).ToStd());
+                a.rows.push_back(row);
+            }
+        a.replies = c.term.Received();
+        return a;
+    }
+};
+
+// A receive that fills the buffer may end inside a message, which is carried
+// over to the next receive. Every other message of it is applied as cutting
+// the whole receive by itself applies it, and the carried one once its rest
+// has come.
+TEST_F(FullReceive, CarryingTheLastMessageOverChangesNoOtherMessage)
+{
+    const std::string order = "ORDER~1~t~Buy~1~2~3~4~5~"; // padded in its unused field 9
+    const std::string rest = "ER~9~t~Buy~1~2~3~4~5~x~9+CLOSED";
+    struct Case {
+        const char* name;
+        std::string head, tail; // the receive: head, padding, tail
+        std::string rest;       // what comes next
+        std::vector<std::string> tickets;
+        std::string replies;
+    };
+    const Case cases[] = {
+        {"starts with +, many", "+" + order, "~1+UPD+ORDER~2~t~Sell~1~2~3~4~5~x~2+ORD", rest, {"1", "2", "9"},
+         "|UPDOK|COK"},
+        {"starts with +, one before", "+" + order, "~1+ORD", rest, {"1", "9"}, "|COK"},
+        {"starts inside a message, one before", "~5~x~0+" + order, "~1+ORD", rest, {"1", "9"}, "|COK"},
+        {"starts inside a message, many", "~5~x~0+" + order, "~1+UPD+ORD", rest, {"1", "9"}, "|UPDOK|COK"},
+        // One "+": the whole is one message that loses its first byte.
+        {"one +", "xUPD~", "+ORD", rest, {"9"}, "|UPDOK|COK"},
+        {"ends with +", "~0+" + order, "~1+", "ORD" + rest, {"1", "9"}, "|COK"},
+        {"empty message before", "+" + order, "~1++ORD", rest, {"1", "9"}, "|COK"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string whole = k.head + std::string(19999 - k.head.size() - k.tail.size(), 'p') + k.tail;
+        ASSERT_EQ(whole.size(), 19999u);
+        const size_t carried = whole.rfind('+');
+
+        Reset();
+        Box box = Hold();
+        ASSERT_TRUE(box.found());
+        ASSERT_TRUE(c.term.Send(whole + k.rest));
+        testkit::PressOk(box);
+        ASSERT_TRUE(c.WaitSent("|COK"));
+        Applied viaLink = Record();
+        ASSERT_EQ(viaLink.replies.substr(0, 5), "|OMOK");
+        viaLink.replies.erase(0, 5);
+
+        // The same bytes cut whole: the receive, then the carried message
+        // with its rest.
+        Reset();
+        c.Dispatch(whole);
+        c.Dispatch(whole.substr(carried) + k.rest);
+        ASSERT_TRUE(c.WaitSent("|COK"));
+        Applied cutWhole = Record();
+
+        EXPECT_EQ(viaLink, cutWhole);
+        std::vector<std::string> tickets;
+        for (const auto& row : viaLink.rows)
+            tickets.push_back(row[0]);
+        EXPECT_EQ(tickets, k.tickets);
+        EXPECT_EQ(viaLink.replies, k.replies);
+    }
+}
+
 TEST_F(Link, CommandsFromManyThreadsArriveWhole)
 {
     const int threads = 4, each = 400, updates = 300, presses = 100;

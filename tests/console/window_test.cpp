@@ -1,12 +1,10 @@
 // The main window as the trader first sees it: title, size, items, pages,
-// lists and labels, the logo, and a picture of it with orders in each list.
+// lists and labels, and a picture of it with orders in each list (the logo:
+// logo_test.cpp).
 #include "liveconsole.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <png.h>
-
-#include <cstdio>
 
 using namespace consoletest;
 
@@ -152,96 +150,6 @@ TEST_F(MainWindow, PagesStartWithNotAvailableAndEmptyLists)
     HWND closedPage = closed.closedOrders.GetParent()->GetHWND();
     EXPECT_EQ(Child(closedPage, "Button", "Close Order"), nullptr);
     EXPECT_NE(Child(closedPage, "Static", "Closed Orders Profit/Loss:"), nullptr);
-}
-
-// ---- the logo: looked up in the current folder only --------------------------
-
-bool WriteTinyPng(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, 4, 2, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    unsigned char row[12] = {200, 0, 0, 0, 200, 0, 0, 0, 200, 9, 9, 9};
-    png_write_row(png, row);
-    png_write_row(png, row);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
-}
-
-// A folder of this test's own, made the current one (each case runs in a
-// process of its own, so the other cases keep theirs).
-std::string OwnCurrentFolder(const char* name)
-{
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string dir = std::string(temp) + "brevane_logo_" + name + "_" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(dir.c_str(), nullptr);
-    SetCurrentDirectoryA(dir.c_str());
-    return dir;
-}
-
-void RemoveFolder(const std::string& dir)
-{
-    SetCurrentDirectoryA("..");
-    DeleteFileA((dir + "\\brevanelogosmall.png").c_str());
-    RemoveDirectoryA((dir + "\\other").c_str());
-    RemoveDirectoryA(dir.c_str());
-}
-
-TEST(Logo, APngInTheCurrentFolderIsShown)
-{
-    std::string dir = OwnCurrentFolder("png");
-    ASSERT_TRUE(WriteTinyPng(dir + "\\brevanelogosmall.png"));
-    {
-        LiveConsole c;
-        ASSERT_TRUE(c.Start());
-        Image logo = c.win->lblImg.GetImage();
-        EXPECT_EQ(logo.GetWidth(), 4);
-        EXPECT_EQ(logo.GetHeight(), 2);
-    }
-    RemoveFolder(dir);
-}
-
-TEST(Logo, AMissingOrBrokenLogoLeavesTheAreaBlank)
-{
-    std::string dir = OwnCurrentFolder("broken");
-    {
-        LiveConsole c; // no file at all
-        ASSERT_TRUE(c.Start());
-        EXPECT_TRUE(c.win->lblImg.GetImage().IsEmpty());
-    }
-    FILE* f = fopen((dir + "\\brevanelogosmall.png").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fputs("GIF89a not a png at all", f);
-    fclose(f);
-    {
-        LiveConsole c;
-        ASSERT_TRUE(c.Start());
-        EXPECT_TRUE(c.win->lblImg.GetImage().IsEmpty());
-    }
-    // A logo in another folder (as beside the program) is not looked for.
-    ASSERT_TRUE(WriteTinyPng(dir + "\\brevanelogosmall.png"));
-    CreateDirectoryA((dir + "\\other").c_str(), nullptr);
-    SetCurrentDirectoryA((dir + "\\other").c_str());
-    {
-        LiveConsole c;
-        ASSERT_TRUE(c.Start());
-        EXPECT_TRUE(c.win->lblImg.GetImage().IsEmpty());
-    }
-    SetCurrentDirectoryA(dir.c_str());
-    RemoveFolder(dir);
 }
 
 } // namespace

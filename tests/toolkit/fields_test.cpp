@@ -78,6 +78,20 @@ TEST(Fields, ReadingsOfNumberTexts)
         { &w.signedPips, "-2147483648", true, INT_MIN, "Number must be between -2147483647 and 2147483647." },
         { &w.signedPips, "-", true, INT_MIN, "Invalid number !" },
         { &w.signedPips, "+7", false, 7, "" },
+        // Any number of digits is a number, out of range however long.
+        { &w.pips, "1234567890123", true, INT_MIN, "Number must be between 0 and 2147483647." },
+        { &w.pips, "+1234567890123", true, INT_MIN, "Number must be between 0 and 2147483647." },
+        { &w.pips, "98765432109876543210", true, INT_MIN, "Number must be between 0 and 2147483647." },
+        { &w.pips, "+98765432109876543210", true, INT_MIN, "Number must be between 0 and 2147483647." },
+        { &w.pips, "1234567890123456789012345678901234567890", true, INT_MIN,
+          "Number must be between 0 and 2147483647." },
+        { &w.pips, "-1234567890123456789012345678901234567890", true, INT_MIN,
+          "Number must be between 0 and 2147483647." },
+        { &w.signedPips, "-1234567890123", true, INT_MIN, "Number must be between -2147483647 and 2147483647." },
+        { &w.signedPips, "-98765432109876543210", true, INT_MIN,
+          "Number must be between -2147483647 and 2147483647." },
+        { &w.signedPips, "+1234567890123456789012345678901234567890", true, INT_MIN,
+          "Number must be between -2147483647 and 2147483647." },
     };
     for (const IntCase& c : ints) {
         c.field->SetText(c.text);
