@@ -4,16 +4,6 @@
 
 namespace {
 
-// +1 for the buy side, -1 for the sell side, 0 for any other type text.
-int Side(const String& type)
-{
-    if (type == "Buy" || type == "Buy Stop" || type == "Buy Limit")
-        return 1;
-    if (type == "Sell" || type == "Sell Stop" || type == "Sell Limit")
-        return -1;
-    return 0;
-}
-
 // A price that lies pips away from the order's price: towards the loss for
 // a stop (buySign -1), towards the gain for a take profit (buySign +1), with
 // the pip size of the latest "MODDATA".
@@ -24,7 +14,7 @@ void DerivePrice(modifyDlg& d, EditIntSpin& pipsField, EditDoubleSpin& price, in
         price.SetData(0.0);
         return;
     }
-    int side = Side(~d.mTypeLbl);
+    int side = wire::OrderSide(~d.mTypeLbl);
     if (side == 0)
         return;
     double base = Atof(AsString(~d.mPriceLbl));

@@ -51,8 +51,9 @@ NewOrder::NewOrder()
     orderTypes.Add(INSTANT);
     orderTypes.Add(PENDING);
     orderTypes.SetData(INSTANT);
-    for (const char* type : {"Buy Stop", "Buy Limit", "Sell Stop", "Sell Limit"})
-        pendOrderType.Add(type);
+    for (const wire::OrderType& type : wire::ORDER_TYPES)
+        if (type.pendingWord)
+            pendOrderType.Add(type.text);
     pendOrderPrice.SetData(0.0);
 
     orderTypes <<= THISBACK(SelectOrderType);

@@ -49,7 +49,38 @@ Keyword FindKeyword(const String& field0)
     return NOT_A_KEYWORD;
 }
 
-bool IsMarketType(const String& type) { return type == "Buy" || type == "Sell"; }
+const OrderType ORDER_TYPES[ORDER_TYPE_COUNT] = {
+    {"Buy", +1, nullptr},
+    {"Sell", -1, nullptr},
+    {"Buy Stop", +1, "BUYSTOP"},
+    {"Buy Limit", +1, "BUYLIMIT"},
+    {"Sell Stop", -1, "SELLSTOP"},
+    {"Sell Limit", -1, "SELLLIMIT"},
+};
+
+namespace {
+
+const OrderType* FindOrderType(const String& text)
+{
+    for (const OrderType& t : ORDER_TYPES)
+        if (text == t.text)
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsMarketType(const String& type)
+{
+    const OrderType* t = FindOrderType(type);
+    return t && !t->pendingWord;
+}
+
+int OrderSide(const String& type)
+{
+    const OrderType* t = FindOrderType(type);
+    return t ? t->side : 0;
+}
 
 namespace {
 
@@ -151,16 +182,8 @@ String InstantOrderCommand(const char* side, const NewOrderFields& f)
 
 String PendingTypeWord(const String& entry)
 {
-    static const char* const MAP[][2] = {
-        {"Buy Stop", "BUYSTOP"},
-        {"Sell Stop", "SELLSTOP"},
-        {"Buy Limit", "BUYLIMIT"},
-        {"Sell Limit", "SELLLIMIT"},
-    };
-    for (const auto& m : MAP)
-        if (entry == m[0])
-            return m[1];
-    return String();
+    const OrderType* t = FindOrderType(entry);
+    return t && t->pendingWord ? String(t->pendingWord) : String();
 }
 
 String PendingOrderCommand(const String& pendingType, const NewOrderFields& f, double pendPrice)

@@ -37,8 +37,22 @@ Keyword FindKeyword(const String& field0);
 constexpr int ORDER_FIELDS = 11;
 constexpr int ORCLOSE_TYPE_FIELDS = 4;
 
+// The terminal's six order-type texts (exact, case-sensitive). A market type
+// puts a row on the Open (or Closed) list; a pending type has a word of its
+// own in the new-order command and stands in the new-order dialog's list, in
+// this order.
+struct OrderType {
+    const char* text;        // "Buy", "Buy Stop", ...
+    int side;                // +1 buy side, -1 sell side
+    const char* pendingWord; // "BUYSTOP", ...; nullptr for a market type
+};
+constexpr int ORDER_TYPE_COUNT = 6;
+extern const OrderType ORDER_TYPES[ORDER_TYPE_COUNT];
+
 // A market order's type text: a row on the Open (or Closed) list.
 bool IsMarketType(const String& type);
+// +1 for a buy-side type, -1 for a sell-side one, 0 for any other text.
+int OrderSide(const String& type);
 
 // Cuts one received text into messages and each message into fields:
 // - two or more "+": cut at every "+", empty pieces dropped; if that leaves
