@@ -76,6 +76,16 @@ void sendInfo(const char* text);
 // text the terminal could not read as one command, else sends it.
 bool sendCommand(const String& text);
 
+// ---- Playback controls -----------------------------------------------------
+// The Play/Pause button and the speed slider (1 slowest to 20 fastest, at 10
+// when a window opens) of the main window and both dialogs, bound to that
+// window's own actions, which send through SendSpeed and SendPause.
+void BindPlayback(SliderCtrl& slider, Callback speed, Button& play, Callback pause);
+void SendSpeed(const SliderCtrl& slider);
+void SendPause();
+// The button's caption for the terminal's pause state.
+const char* PlayCaption(bool paused);
+
 // ---- Start-up ---------------------------------------------------------------
 // The port argument as atoi reads it; digits beyond the 32-bit range read as
 // the nearest end of that range.

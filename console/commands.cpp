@@ -26,15 +26,9 @@ void BrevaneTester::toggleHUD()
     sendInfo(wire::TOGGLEHUD);
 }
 
-void BrevaneTester::pauseAction()
-{
-    sendInfo(wire::PAUSE);
-}
+void BrevaneTester::pauseAction() { SendPause(); }
 
-void BrevaneTester::sliderSet()
-{
-    sendInfo(~wire::SpeedCommand((int)~mySlider));
-}
+void BrevaneTester::sliderSet() { SendSpeed(mySlider); }
 
 namespace {
 

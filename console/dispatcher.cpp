@@ -96,11 +96,11 @@ void BrevaneTester::ApplyMessages(const Vector<Vector<String>>& messages)
             break;
         case PAUSEYES:
             isPaused = true;
-            btnPlay.SetLabel("Play");
+            btnPlay.SetLabel(PlayCaption(true));
             break;
         case PAUSENO:
             isPaused = false;
-            btnPlay.SetLabel("Pause");
+            btnPlay.SetLabel(PlayCaption(false));
             break;
         case ORDERMESSAGE:
         case MMSGCLOSE:

@@ -53,12 +53,8 @@ BrevaneTester::BrevaneTester()
 
     lblImg.SetImage(LoadLogo());
 
-    mySlider <<= THISBACK(sliderSet);
-    mySlider.MinMax(1, 20);
-    mySlider.SetData(10);
-
+    BindPlayback(mySlider, THISBACK(sliderSet), btnPlay, THISBACK(pauseAction));
     menu.Set(THISBACK(MainMenu));
-    btnPlay <<= THISBACK(pauseAction);
 
     // Everything the receive thread touches is complete before it starts.
     startupPassed = StartupCheck();

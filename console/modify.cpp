@@ -42,11 +42,8 @@ modifyDlg::modifyDlg()
 
     btnModOrder <<= THISBACK(sendModInfo);
     CtrlLayout(*this, "Modify Order");
-    mySlider <<= THISBACK(sliderSet);
-    mySlider.MinMax(1, 20);
-    mySlider.SetData(10);
-    btnPlay.SetLabel(isPaused ? "Play" : "Pause");
-    btnPlay <<= THISBACK(pauseAction);
+    BindPlayback(mySlider, THISBACK(sliderSet), btnPlay, THISBACK(pauseAction));
+    btnPlay.SetLabel(PlayCaption(isPaused));
     be <<= THISBACK(breakeven);
     modBtnCancel <<= THISBACK(closeModPlace);
     mSLInt <<= THISBACK(setMySL);
@@ -60,9 +57,9 @@ void modifyDlg::sendModInfo()
                                       ~mBreakEven));
 }
 
-void modifyDlg::sliderSet() { sendInfo(~wire::SpeedCommand(~mySlider)); }
+void modifyDlg::sliderSet() { SendSpeed(mySlider); }
 
-void modifyDlg::pauseAction() { sendInfo(wire::PAUSE); }
+void modifyDlg::pauseAction() { SendPause(); }
 
 void modifyDlg::breakeven() { mStopLoss.SetData(Atof(AsString(~mPriceLbl))); }
 

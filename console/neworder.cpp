@@ -59,12 +59,8 @@ NewOrder::NewOrder()
     orderTypes <<= THISBACK(SelectOrderType);
     SelectOrderType();
 
-    mySlider <<= THISBACK(sliderSet);
-    mySlider.MinMax(1, 20);
-    mySlider.SetData(10);
-
-    btnPlay.SetLabel(isPaused ? "Play" : "Pause");
-    btnPlay <<= THISBACK(pauseAction);
+    BindPlayback(mySlider, THISBACK(sliderSet), btnPlay, THISBACK(pauseAction));
+    btnPlay.SetLabel(PlayCaption(isPaused));
 
     localPair.SetText(CurrentPair());
 
@@ -139,9 +135,9 @@ void NewOrder::PendPlace()
     instantSell.Disable();
 }
 
-void NewOrder::sliderSet() { sendInfo(~wire::SpeedCommand(~mySlider)); }
+void NewOrder::sliderSet() { SendSpeed(mySlider); }
 
-void NewOrder::pauseAction() { sendInfo(wire::PAUSE); }
+void NewOrder::pauseAction() { SendPause(); }
 
 // Runs on the GUI thread; the name is historical: no thread is started.
 void BrevaneTester::openOrderDialog_thread()
