@@ -15,9 +15,16 @@ void BrevaneTester::FileMenu(Bar& bar)
     bar.Add("Quit", THISBACK(Quit));
 }
 
+namespace {
+
+// The main loop's result after "Quit"; nothing reads it once the loop ends.
+constexpr int QUIT_RESULT = 6;
+
+} // namespace
+
 void BrevaneTester::Quit()
 {
-    Break(6);
+    Break(QUIT_RESULT);
 }
 
 void BrevaneTester::toggleHUD()
