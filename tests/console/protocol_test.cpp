@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,10 @@ namespace {
 
 using Messages = std::vector<std::vector<std::string>>;
 
-Messages Cut(const char* text)
+Messages AsStd(const Vector<Vector<String>>& messages)
 {
     Messages out;
-    for (const auto& m : wire::CutChunk(text)) {
+    for (const auto& m : messages) {
         std::vector<std::string> fields;
         for (const auto& f : m)
             fields.push_back(f.ToStd());
@@ -25,6 +26,8 @@ Messages Cut(const char* text)
     }
     return out;
 }
+
+Messages Cut(const char* text) { return AsStd(wire::CutChunk(text)); }
 
 struct CutCase {
     const char* text;
@@ -58,6 +61,46 @@ TEST(CutChunk, FollowsThePlusAndTildeRules)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cut(c.text), c.expected) << "text: " << c.text;
+}
+
+// A receive that fills the buffer: the part handed on now, the tail carried
+// to the front of the next receive, and the messages of the part.
+struct FullReceiveCase {
+    const char* text;
+    const char* carried;
+    Messages handedOn;
+};
+
+TEST(CutCompletePart, CarriesTheTailFromTheLastPlusAndCutsThePartAsTheWhole)
+{
+    const FullReceiveCase cases[] = {
+        // Starting with "+": the last message may be cut short.
+        {"+UPD+ORDER~7~t~Bu", "+ORDER~7~t~Bu", {{"UPD"}}},
+        // Starting inside a message (the rest of a tail that did not fit):
+        // the whole has many "+", so the part is cut at every "+" too and
+        // keeps its first byte, and the message after it is not lost.
+        {"ER~7~t~Buy+UPD+FLU", "+FLU", {{"ER", "7", "t", "Buy"}, {"UPD"}}},
+        // No "+" at all: nothing is carried; one message without its first byte.
+        {"PAUSEYES", "", {{"AUSEYES"}}},
+        // One "+", first: nothing is carried.
+        {"+THEINFO~EURUSD~H1", "", {{"THEINFO", "EURUSD", "H1"}}},
+        // One "+", later: carried; the whole is one message, so the part
+        // loses its first byte.
+        {"xUPD~a+FLU", "+FLU", {{"UPD", "a"}}},
+        // Many: everything before the last "+".
+        {"+UPD+FLUSH+CLOSED+ZE", "+ZE", {{"UPD"}, {"FLUSH"}, {"CLOSED"}}},
+        // Ending in "+": only that "+" is carried.
+        {"+UPD+FLUSH+", "+", {{"UPD"}, {"FLUSH"}}},
+        // The carried tail, now whole at the front of the next receive.
+        {"+ORDER~7~t~Buy~1~2~3~4~5~6~0+UPD", "+UPD",
+         {{"ORDER", "7", "t", "Buy", "1", "2", "3", "4", "5", "6", "0"}}},
+    };
+    for (const auto& c : cases) {
+        int length = int(strlen(c.text));
+        int part = wire::CompletePart(c.text, length);
+        EXPECT_EQ(std::string(c.text + part), c.carried) << "text: " << c.text;
+        EXPECT_EQ(AsStd(wire::CutCompletePart(c.text, length, part)), c.handedOn) << "text: " << c.text;
+    }
 }
 
 TEST(Keywords, MatchExactlyAndInTheirOrder)
