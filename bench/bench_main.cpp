@@ -18,6 +18,8 @@
 #include "programs.h"
 #include "stats.h"
 #include "table.h"
+#include "wait.h"
+#include "windowread.h"
 
 #include <atomic>
 #include <cstdio>
@@ -95,7 +97,7 @@ std::string RefreshText(int n, int serial, std::string& total)
 
 bool Shows(ExpertRun& run, int n, const std::string& total)
 {
-    return WindowText(run.openProfit) == total && WindowText(run.openCount) == std::to_string(n) &&
+    return testkit::TextOf(run.openProfit) == total && testkit::TextOf(run.openCount) == std::to_string(n) &&
            ListCount(run.openList) == n;
 }
 
@@ -111,7 +113,7 @@ bool Refresh(ExpertRun& run, int n, int serial, double& shown, double& reply)
     // The totals are written after the last row; their label changes last
     // but one (the count follows it), so it is polled until it shows.
     double limit = start + 60;
-    while (WindowText(run.openProfit) != total)
+    while (testkit::TextOf(run.openProfit) != total)
         if (Now() > limit) return false;
     while (!Shows(run, n, total))
         if (Now() > limit) return false;
@@ -279,11 +281,7 @@ bool Launching(const Options& o, LaunchFigures& l, std::string& why)
     const std::string quick = testkit::ProgramFolder() + "\\soak_quick.exe";
     DWORD self = GetCurrentProcessId();
     auto settle = [&] {
-        DWORD start = GetTickCount();
-        while (!testkit::ChildProcesses(self, "soak_quick.exe").empty())
-            if (GetTickCount() - start > 60000) return false;
-            else Sleep(20);
-        return true;
+        return testkit::WaitUntil([&] { return testkit::ChildProcesses(self, "soak_quick.exe").empty(); }, 60000);
     };
     FailureBoxWatch boxes;
     auto failed = [&](const std::string& what, int call) {

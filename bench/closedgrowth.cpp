@@ -21,13 +21,13 @@ struct ClosedPage {
 
 bool FindClosedPage(ExpertRun& run, ClosedPage& page)
 {
-    std::vector<HWND> marker = e2e::Controls(run.main, "Static", "Closed Orders:");
+    std::vector<HWND> marker = testkit::Controls(run.main, "Static", "Closed Orders:");
     HWND parent = marker.empty() ? nullptr : GetParent(marker.front());
     if (!parent) return false;
-    std::vector<HWND> lists = e2e::Controls(parent, WC_LISTVIEWA);
+    std::vector<HWND> lists = testkit::Controls(parent, WC_LISTVIEWA);
     page.list = lists.empty() ? nullptr : lists.front();
-    page.count = e2e::LabelRightOf(parent, "Closed Orders:");
-    page.profit = e2e::LabelRightOf(parent, "Closed Orders Profit/Loss:");
+    page.count = testkit::LabelRightOf(parent, "Closed Orders:");
+    page.profit = testkit::LabelRightOf(parent, "Closed Orders Profit/Loss:");
     return page.list && page.count && page.profit;
 }
 
@@ -48,9 +48,9 @@ std::string ClosedText(int first, int n)
 bool ShowsRows(const ClosedPage& page, int rows, double limit)
 {
     const std::string want = std::to_string(rows);
-    while (WindowText(page.profit) != want)
+    while (testkit::TextOf(page.profit) != want)
         if (Now() > limit) return false;
-    while (WindowText(page.count) != want || ListCount(page.list) != rows)
+    while (testkit::TextOf(page.count) != want || ListCount(page.list) != rows)
         if (Now() > limit) return false;
     return true;
 }

@@ -28,15 +28,6 @@ int PortOf(int sock, bool peer)
 
 } // namespace
 
-std::string WindowText(HWND h)
-{
-    char buf[256] = {};
-    DWORD_PTR n = 0;
-    if (!SendMessageTimeoutA(h, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL, kAnswerMs, &n))
-        return std::string();
-    return std::string(buf, n < sizeof buf ? n : sizeof buf - 1);
-}
-
 int ListCount(HWND list)
 {
     DWORD_PTR n = 0;
@@ -79,20 +70,20 @@ bool ExpertRun::Start(std::string& why)
         return false;
     }
     consolePort = PortOf(conn, true);
-    main = e2e::WaitTopWindow(console, e2e::kMainTitle);
+    main = testkit::WaitTopWindow(console, testkit::kMainTitle);
     if (!main) {
         why = "no main window";
         return false;
     }
-    std::vector<HWND> plays = e2e::Controls(main, "Button", "Play/Pause");
+    std::vector<HWND> plays = testkit::Controls(main, "Button", "Play/Pause");
     play = plays.empty() ? nullptr : plays.front();
-    std::vector<HWND> marker = e2e::Controls(main, "Static", "Open Orders:");
+    std::vector<HWND> marker = testkit::Controls(main, "Static", "Open Orders:");
     HWND page = marker.empty() ? nullptr : GetParent(marker.front());
     if (page) {
-        std::vector<HWND> lists = e2e::Controls(page, WC_LISTVIEWA);
+        std::vector<HWND> lists = testkit::Controls(page, WC_LISTVIEWA);
         openList = lists.empty() ? nullptr : lists.front();
-        openCount = e2e::LabelRightOf(page, "Open Orders:");
-        openProfit = e2e::LabelRightOf(page, "Open Order Profit/Loss:");
+        openCount = testkit::LabelRightOf(page, "Open Orders:");
+        openProfit = testkit::LabelRightOf(page, "Open Order Profit/Loss:");
     }
     if (!play || !openList || !openCount || !openProfit) {
         why = "main window controls not found";

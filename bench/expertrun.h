@@ -39,8 +39,6 @@ public:
     HWND openList = nullptr, openCount = nullptr, openProfit = nullptr;
 };
 
-// The text of a window of another process (WM_GETTEXT, never waiting long).
-std::string WindowText(HWND h);
 // The row count of a list view of another process; -1 when it does not answer.
 int ListCount(HWND list);
 

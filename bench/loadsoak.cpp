@@ -37,8 +37,8 @@ HWND OpenModifyDialog(ExpertRun& run, std::string& why)
         why = "MODDATA not sent";
         return nullptr;
     }
-    HWND dialog = e2e::WaitTopWindow(run.console, "Modify Order");
-    std::vector<HWND> buttons = dialog ? e2e::Controls(dialog, "Button", "Modify Order") : std::vector<HWND>();
+    HWND dialog = testkit::WaitTopWindow(run.console, "Modify Order");
+    std::vector<HWND> buttons = dialog ? testkit::Controls(dialog, "Button", "Modify Order") : std::vector<HWND>();
     if (buttons.empty()) {
         why = "no modify-order dialog";
         return nullptr;

@@ -3,6 +3,7 @@
 // a modify-order dialog's thread for "Modify Order"), and the terminal,
 // reading through the library, checks that every command came whole.
 #pragma once
+#include <winsock2.h> // before windows.h, for tests that also use sockets
 #include <windows.h>
 
 #include <string>

@@ -1,56 +1,23 @@
 #include "boxdriver.h"
 
+#include "trader.h"
+
 namespace testkit {
 
 DWORD ThisProcess() { return GetCurrentProcessId(); }
 
 namespace {
 
-struct Search {
-    const std::string* caption;
-    DWORD pid;
-    HWND result;
-};
-
-std::string WindowText(HWND h)
-{
-    int n = GetWindowTextLengthA(h);
-    std::string s(n + 1, '\0');
-    n = GetWindowTextA(h, &s[0], n + 1);
-    s.resize(n > 0 ? n : 0);
-    return s;
-}
-
-BOOL CALLBACK MatchBox(HWND h, LPARAM lp)
-{
-    Search* s = reinterpret_cast<Search*>(lp);
-    char cls[32] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    if (lstrcmpA(cls, "#32770") != 0 || !IsWindowVisible(h))
-        return TRUE;
-    if (s->pid != AnyProcess) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(h, &owner);
-        if (owner != s->pid) return TRUE;
-    }
-    if (WindowText(h) != *s->caption)
-        return TRUE;
-    s->result = h;
-    return FALSE;
-}
-
 HWND FindBox(const std::string& caption, DWORD pid)
 {
-    Search s{&caption, pid, nullptr};
-    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&s));
-    return s.result;
+    return FindTopWindow(pid, caption, "#32770");
 }
 
 // A message box keeps its text in the static control with id 0xFFFF.
 std::string BoxText(HWND box)
 {
     HWND label = GetDlgItem(box, 0xFFFF);
-    return label ? WindowText(label) : std::string();
+    return label ? TextOf(label) : std::string();
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // process, in a given process, or in any process of the Wine server),
 // reads its text and presses OK.
 #pragma once
-#include <winsock2.h> // before windows.h, for tests that also use sockets
-#include <windows.h>
+#include "wait.h"
+
 #include <string>
 
 namespace testkit {
@@ -32,17 +32,5 @@ bool PressOk(const Box& box);
 // Waits for the box, reads its text, presses OK, and waits until it closed.
 // Returns an empty Box on time-out (nothing pressed).
 Box DismissBox(const std::string& caption, DWORD pid, DWORD timeoutMs = 30000);
-
-// Polls cond every few milliseconds until it holds or timeoutMs passes.
-template <class Cond>
-bool WaitUntil(Cond cond, DWORD timeoutMs = 30000)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        if (cond()) return true;
-        if (GetTickCount() - start >= timeoutMs) return false;
-        Sleep(5);
-    }
-}
 
 } // namespace testkit

@@ -2,6 +2,7 @@
 // driven as a user would: through the dialog's own controls and messages.
 #include "bridge_fixture.h"
 #include "scratch.h"
+#include "trader.h"
 
 #include <commdlg.h>
 #include <dlgs.h>
@@ -10,23 +11,10 @@
 
 namespace {
 
-BOOL CALLBACK CollectDialog(HWND h, LPARAM lp)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    char cls[16] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    if (pid == GetCurrentProcessId() && lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(h))
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
-    return TRUE;
-}
-
 // The visible dialog windows of this process (dialogs and message boxes).
 std::vector<HWND> OurDialogs()
 {
-    std::vector<HWND> found;
-    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
+    return testkit::TopWindows(testkit::ThisProcess(), "", "#32770");
 }
 
 // Waits for this process's open-file dialog and until it shows a folder.
@@ -66,13 +54,6 @@ HWND FileNameField(HWND dlg)
 {
     HWND f = GetDlgItem(dlg, cmb13);
     return f ? f : GetDlgItem(dlg, edt1);
-}
-
-std::string Text(HWND h)
-{
-    char text[1024] = {};
-    GetWindowTextA(h, text, sizeof text);
-    return text;
 }
 
 void Press(HWND dlg, int id)
@@ -146,13 +127,13 @@ TEST_F(Bridge, OpenFileDlgStartsInTheTerminalsFilesFolder)
         HWND dlg = WaitForFileDialog();
         ASSERT_NE(dlg, nullptr);
         EXPECT_TRUE(SameFolder(FolderShown(dlg), t.dir + c.sub)) << FolderShown(dlg);
-        EXPECT_EQ(Text(dlg), "Open") << "the system's own title";
+        EXPECT_EQ(testkit::TextOf(dlg), "Open") << "the system's own title";
         HWND filter = GetDlgItem(dlg, cmb1);
         EXPECT_EQ(SendMessageA(filter, CB_GETCURSEL, 0, 0), 0);
         EXPECT_EQ(SendMessageA(filter, CB_GETCOUNT, 0, 0), 2);
         EXPECT_EQ(ComboItem(filter, 0), "Settings File (*.qnmr)");
         EXPECT_EQ(ComboItem(filter, 1), "All (*.*)");
-        EXPECT_EQ(Text(FileNameField(dlg)), "");
+        EXPECT_EQ(testkit::TextOf(FileNameField(dlg)), "");
         Press(dlg, IDCANCEL);
         EXPECT_EQ(open.Wait(), "");
     }

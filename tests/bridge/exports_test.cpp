@@ -71,19 +71,6 @@ TEST_F(Bridge, EveryExportRemovesItsOwnArguments)
 #endif
 }
 
-namespace {
-
-// Polls until something other than "block" comes.
-std::string NextText(OstrelApi& api, int conn)
-{
-    DWORD start = GetTickCount();
-    std::string got;
-    while ((got = api.mt4Recv(conn)) == "block" && GetTickCount() - start < 30000) Sleep(2);
-    return got;
-}
-
-} // namespace
-
 TEST(BridgeExports, LoadingAndUnloadingDoNothingVisibleAndFreeTheReceiveStorage)
 {
     // Threads that received through the library, then the library goes away
@@ -102,7 +89,7 @@ TEST(BridgeExports, LoadingAndUnloadingDoNothingVisibleAndFreeTheReceiveStorage)
 
         peer::SendAll(console, "|ONE");
         std::string answer;
-        std::thread ended([&] { answer = NextText(api, conn); });
+        std::thread ended([&] { answer = RecvNext(api, conn); });
         ended.join();
         EXPECT_EQ(answer, "|ONE");
 
@@ -110,7 +97,7 @@ TEST(BridgeExports, LoadingAndUnloadingDoNothingVisibleAndFreeTheReceiveStorage)
         HANDLE received = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         std::thread alive([&] {
-            EXPECT_EQ(NextText(api, conn), "|TWO");
+            EXPECT_EQ(RecvNext(api, conn), "|TWO");
             SetEvent(received);
             WaitForSingleObject(release, 30000);
         });

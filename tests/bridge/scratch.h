@@ -2,6 +2,7 @@
 // names the library starts, and the records that the stand-in program
 // (argrecorder) leaves there.
 #pragma once
+#include <winsock2.h> // before windows.h, for tests that also use sockets
 #include <windows.h>
 #include <string>
 #include <vector>

@@ -278,8 +278,7 @@ TEST_F(Bridge, Mt4RecvKeepsEachThreadsTextUntilItsNextCall)
     HANDLE received = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE secondDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::thread first([&] {
-        DWORD start = GetTickCount();
-        while ((textA = dll->mt4Recv(a.conn)) == std::string("block") && GetTickCount() - start < 30000) Sleep(2);
+        testkit::WaitUntil([&] { return (textA = dll->mt4Recv(a.conn)) != std::string("block"); });
         SetEvent(received);
         WaitForSingleObject(secondDone, 30000);
         afterB = textA;

@@ -77,7 +77,7 @@ TEST_F(Commands, TheSliderSendsEachChangeTheUserMakes)
     // At an end a key changes nothing and sends nothing. (A value set from
     // this thread reaches the native slider through its own thread.)
     slider.SetData(20);
-    ASSERT_TRUE(Eventually([&] { return SendMessageA(h, TBM_GETPOS, 0, 0) == 20; }));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return SendMessageA(h, TBM_GETPOS, 0, 0) == 20; }));
     key(VK_RIGHT);
     key(VK_DOWN);
     key(VK_LEFT);
@@ -125,7 +125,7 @@ TEST_F(Commands, FileMenuSwitchesTheHudAndQuits)
     EXPECT_EQ(SentSoFar(), "|TOGGLEHUD|TOGGLEHUD");
 
     (*file())[2].action();
-    EXPECT_TRUE(Eventually([&] { return c.runResult == 6; }));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return c.runResult == 6; }));
     EXPECT_EQ(c.term.Received(), ""); // the window is gone: nothing to ask it
 }
 

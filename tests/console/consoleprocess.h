@@ -4,26 +4,17 @@
 #include "boxdriver.h"
 #include "faketerminal.h"
 #include "programs.h"
+#include "trader.h"
 
 #include <string>
 
 namespace consoletest {
 
-extern const char* const MAIN_TITLE;
-
 // The program beside the test programs, started with this command-line tail.
 testkit::Process StartConsole(const std::string& args);
 
-// The visible top-level window of process pid with this title, or null.
-HWND FindTopWindow(DWORD pid, const std::string& title);
-HWND WaitTopWindow(DWORD pid, const std::string& title, DWORD timeoutMs = 30000);
 // Any visible top-level window of pid that is no message box.
 bool HasVisibleWindow(DWORD pid);
-
-// The visible child window of top with this class and text, or null.
-HWND FindChild(HWND top, const std::string& cls, const std::string& text);
-
-std::string WindowText(HWND h);
 
 // Closes the main window with its close box and waits for exit code 0.
 void CloseAndExpectZeroExit(testkit::Process& p, HWND main);

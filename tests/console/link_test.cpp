@@ -151,7 +151,7 @@ TEST_F(HeldLink, ABurstLargerThanOneReceiveLosesNoMessage)
     ASSERT_TRUE(c.term.Send(burst));
     testkit::PressOk(box);
     auto& list = c.Open().openOrders;
-    ASSERT_TRUE(Eventually([&] { return list.GetCount() == count; })) << list.GetCount();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return list.GetCount() == count; })) << list.GetCount();
     for (int i = 0; i < count; ++i)
         ASSERT_EQ(AsString(list.Get(i, 0)).ToStd(), std::to_string(i)) << "row " << i;
     EXPECT_EQ(AsString(c.Open().accOpenOrders.GetText()).ToStd(), std::to_string(count));
@@ -176,7 +176,7 @@ TEST_F(HeldLink, AMessageEndingAFullReceiveIsNotLeftWaiting)
     ASSERT_TRUE(c.term.Send(burst));
     testkit::PressOk(box);
     auto& list = c.Open().openOrders;
-    ASSERT_TRUE(Eventually([&] { return list.GetCount() == count; })) << list.GetCount();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return list.GetCount() == count; })) << list.GetCount();
     EXPECT_EQ(AsString(list.Get(count - 1, 0)).ToStd(), std::to_string(count - 1));
 }
 
@@ -303,7 +303,7 @@ TEST_F(Link, CommandsFromManyThreadsArriveWhole)
     terminal.join();
 
     const size_t total = threads * each + updates + presses;
-    ASSERT_TRUE(Eventually([&] { return c.Commands().size() >= total; })) << c.Commands().size();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return c.Commands().size() >= total; })) << c.Commands().size();
     std::map<std::string, int> kinds;
     std::vector<int> next(threads, 0);
     for (const std::string& cmd : c.Commands()) {
@@ -348,7 +348,7 @@ TEST_F(Link, ThousandOrdersWhileTheTraderClicksAround)
     LiveConsole::Click(c.win->btnPlay);
     ASSERT_TRUE(c.term.WaitFor("|PAUSE", guard));
     ASSERT_TRUE(testkit::WaitUntil([&] { return list.GetCount() == count; }, guard)) << list.GetCount();
-    EXPECT_TRUE(Eventually([&] { return c.Open().accOpenOrders.GetText() == std::to_string(count).c_str(); }));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return c.Open().accOpenOrders.GetText() == std::to_string(count).c_str(); }));
     // The last order's cursor unless the trader moved it later; rows in order.
     for (int i = 0; i < count; ++i)
         ASSERT_EQ(AsString(list.Get(i, 0)).ToStd(), std::to_string(i));
@@ -380,7 +380,7 @@ TEST(LinkFailure, AResetIsReportedAndLaterSendsFail)
     ASSERT_NE(peer.Port(), 0);
     LiveConsole c;
     ASSERT_TRUE(c.Start(peer.Port()));
-    ASSERT_TRUE(Eventually([] { return IsConnected.load(); }));
+    ASSERT_TRUE(testkit::WaitUntil([] { return IsConnected.load(); }));
     ASSERT_TRUE(peer.Reset());
     Box box = testkit::WaitForBox("Debug", ThisProcess());
     ASSERT_TRUE(box.found());

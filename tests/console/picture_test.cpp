@@ -2,6 +2,7 @@
 // looked at by eye). The screen is copied, so it runs alone.
 #include "liveconsole.h"
 #include "screenshot.h"
+#include "windowread.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -23,13 +24,9 @@ TEST(MainWindowPicture, OrdersOnEveryPage)
                "+ORCLOSE~991~2024.01.01 15:10~Sell~0.20~1.10100~0~0~0~x~-8.40");
     HWND main = c.win->GetHWND();
     // The window's thread shows the changes: wait until its controls do.
-    auto shows = [](const Ctrl& label, const char* text) {
-        char now[64] = {};
-        GetWindowTextA(label.GetHWND(), now, sizeof now);
-        return lstrcmpA(now, text) == 0;
-    };
+    auto shows = [](const Ctrl& label, const char* text) { return testkit::TextOf(label.GetHWND()) == text; };
     auto rows = [](const ArrayCtrl& list) { return SendMessageA(list.GetHWND(), LVM_GETITEMCOUNT, 0, 0); };
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(testkit::WaitUntil([&] {
         return shows(c.Open().accOrderProfit, "7.75") && shows(c.Closed().accOrderProfit, "22.8") &&
                shows(c.Pend().myPendPair, "EURUSD") && rows(c.Open().openOrders) == 2 &&
                rows(c.Pend().pendOrders) == 2 && rows(c.Closed().closedOrders) == 2;
@@ -38,7 +35,7 @@ TEST(MainWindowPicture, OrdersOnEveryPage)
     for (int page = 0; page < 3; ++page) {
         c.win->tab.Set(page);
         // The page shows through the window's own thread; then paint it all.
-        ASSERT_TRUE(Eventually([&] { return IsWindowVisible(c.win->tab.GetPage(page)->GetHWND()); }));
+        ASSERT_TRUE(testkit::WaitUntil([&] { return IsWindowVisible(c.win->tab.GetPage(page)->GetHWND()); }));
         RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         EXPECT_TRUE(testkit::SaveScreenshot(testkit::ArtifactPath(names[page]), main)) << names[page];
     }

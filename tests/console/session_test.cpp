@@ -7,6 +7,9 @@
 
 using namespace consoletest;
 using testkit::Box;
+using testkit::FindChild;
+using testkit::kMainTitle;
+using testkit::WaitTopWindow;
 
 namespace {
 
@@ -46,7 +49,7 @@ TEST(Session, AResetConnectionIsReported)
     ASSERT_NE(peer.Port(), 0);
     testkit::Process p = StartConsole(std::to_string(peer.Port()));
     ASSERT_TRUE(testkit::DismissBox("Startup", p.Pid()).found());
-    HWND main = WaitTopWindow(p.Pid(), MAIN_TITLE);
+    HWND main = WaitTopWindow(p.Pid(), kMainTitle);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(peer.Reset());
     Box box = testkit::DismissBox("Debug", p.Pid());

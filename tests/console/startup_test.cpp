@@ -7,7 +7,9 @@
 using namespace consoletest;
 using testkit::Box;
 using testkit::DismissBox;
+using testkit::kMainTitle;
 using testkit::WaitForBox;
+using testkit::WaitTopWindow;
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST(Startup, AcceptedPortsConnectOnlyAfterOk)
         EXPECT_FALSE(term.ConnectPending()) << "connected before OK";
         testkit::PressOk(box);
         EXPECT_TRUE(term.Accept());
-        HWND main = WaitTopWindow(p.Pid(), MAIN_TITLE);
+        HWND main = WaitTopWindow(p.Pid(), kMainTitle);
         ASSERT_NE(main, nullptr);
         CloseAndExpectZeroExit(p, main);
     }
@@ -109,7 +111,7 @@ TEST(Startup, PortsAtBothEndsAreAcceptedAndARefusedConnectIsReported)
         EXPECT_EQ(err.text, "Could not connect to MetaTrader! (10061)\nPlease make sure that your MT4 is open, and "
                             "that you are running BrevaneTester in Strategy Tester.");
         testkit::PressOk(err);
-        HWND main = WaitTopWindow(p.Pid(), MAIN_TITLE);
+        HWND main = WaitTopWindow(p.Pid(), kMainTitle);
         ASSERT_NE(main, nullptr);
         EXPECT_TRUE(p.Running());
         CloseAndExpectZeroExit(p, main);

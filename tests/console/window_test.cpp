@@ -2,6 +2,7 @@
 // lists and labels, and a picture of it with orders in each list (the logo:
 // logo_test.cpp).
 #include "liveconsole.h"
+#include "trader.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -18,29 +19,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(c.Start()); }
 };
 
-struct ChildFinder {
-    const char* cls;
-    const char* text;
-    HWND found = nullptr;
-    static BOOL CALLBACK Visit(HWND h, LPARAM lp)
-    {
-        auto* f = reinterpret_cast<ChildFinder*>(lp);
-        char cls[64] = {}, text[128] = {};
-        GetClassNameA(h, cls, sizeof cls);
-        GetWindowTextA(h, text, sizeof text);
-        if (lstrcmpiA(cls, f->cls) == 0 && lstrcmpA(text, f->text) == 0) {
-            f->found = h;
-            return FALSE;
-        }
-        return TRUE;
-    }
-};
-
+// A control below top with this class and text, shown or not.
 HWND Child(HWND top, const char* cls, const char* text)
 {
-    ChildFinder f{cls, text};
-    EnumChildWindows(top, ChildFinder::Visit, reinterpret_cast<LPARAM>(&f));
-    return f.found;
+    const std::vector<HWND> found = testkit::Controls(top, cls, text);
+    return found.empty() ? nullptr : found.front();
 }
 
 RECT ClientRectIn(HWND child, HWND top)
@@ -55,9 +38,7 @@ TEST_F(MainWindow, OpensWithItsTitleSizeAndItems)
 {
     BrevaneTester& w = *c.win;
     HWND main = w.GetHWND();
-    char title[64] = {};
-    GetWindowTextA(main, title, sizeof title);
-    EXPECT_STREQ(title, "Brevane Tester Pro v1.0");
+    EXPECT_EQ(testkit::TextOf(main), "Brevane Tester Pro v1.0");
     RECT client;
     GetClientRect(main, &client);
     Size layout = Ctrl::LayoutZoom(540, 420);

@@ -86,15 +86,6 @@ void LoseConnection()
 
 HWND Edit(const Ctrl& field) { return field.GetHWND(); }
 
-std::string Text(HWND h)
-{
-    int n = (int)SendMessageA(h, WM_GETTEXTLENGTH, 0, 0);
-    std::string s(n + 1, '\0');
-    n = (int)SendMessageA(h, WM_GETTEXT, n + 1, (LPARAM)&s[0]);
-    s.resize(n > 0 ? n : 0);
-    return s;
-}
-
 void Type(HWND edit, const std::string& text)
 {
     for (unsigned char c : text)
@@ -132,8 +123,6 @@ void Pick(HWND combo, int index)
     SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
 }
 
-void CloseBox(HWND top) { PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0); }
-
 HWND Focus(HWND top)
 {
     GUITHREADINFO info = {};
@@ -142,10 +131,6 @@ HWND Focus(HWND top)
         return nullptr;
     return info.hwndFocus;
 }
-
-bool Enabled(HWND h) { return IsWindowEnabled(h) != FALSE; }
-
-bool Visible(HWND h) { return IsWindowVisible(h) != FALSE; }
 
 // The up-down arrows stand right after their field's edit.
 void Spin(const Ctrl& field, int direction)

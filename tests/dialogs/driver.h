@@ -8,11 +8,10 @@
 
 #include "boxdriver.h"
 #include "faketerminal.h"
+#include "trader.h"
+#include "windowthread.h"
 
-#include <atomic>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace drive {
@@ -48,69 +47,26 @@ private:
 // the socket is gone, so every send fails.
 void LoseConnection();
 
-// Runs a window of type W on a thread of its own with Run(true); the object
-// is built on that thread and destroyed there when the run returns.
+// An order dialog as the console runs it: app-modal on a thread of its own.
+// Shown once constructed (Shown() false when it never showed).
 template <class W>
-class WindowThread {
+class DialogThread : public testkit::WindowThread<W> {
 public:
-    // Waits until the window is shown; Dlg() and Window() are valid from then
-    // until Closed().
-    WindowThread() : thread_([this] { Body(); })
+    DialogThread()
     {
-        testkit::WaitUntil([this] {
-            W* w = window_.load();
-            HWND h = w ? w->GetHWND() : nullptr;
-            if (h && IsWindowVisible(h))
-                hwnd_ = h;
-            return hwnd_ != nullptr || done_.load();
-        });
+        this->Start(true);
+        this->Wait();
     }
-    ~WindowThread()
-    {
-        if (!done_)
-            if (W* w = window_.load())
-                w->Break();
-        thread_.join();
-    }
-    W& Dlg() { return *window_.load(); }
-    HWND Window() const { return hwnd_; }
-    bool Shown() const { return hwnd_ != nullptr; }
-    bool Closed() const { return done_; }
-    bool WaitClosed(DWORD timeoutMs = 30000) const
-    {
-        return testkit::WaitUntil([this] { return done_.load(); }, timeoutMs);
-    }
-
-private:
-    void Body()
-    {
-        {
-            W w;
-            window_ = &w;
-            w.Run(true);
-            window_ = nullptr;
-        }
-        done_ = true;
-    }
-
-    std::atomic<W*> window_{nullptr};
-    std::atomic<bool> done_{false};
-    HWND hwnd_ = nullptr;
-    std::thread thread_;
 };
 
-// Closes a window with its close box; true once its run has ended.
-template <class W>
-bool CloseAndWait(WindowThread<W>& window)
-{
-    PostMessageA(window.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    return window.WaitClosed();
-}
-
 // ---- acting on native controls (all synchronous unless said otherwise)
+using testkit::CloseBox; // the close box, without waiting
+using testkit::Enabled;
+using testkit::TextOf;
+using testkit::Visible;
+
 // The native edit of a field (for a spin field, the edit beside its arrows).
 HWND Edit(const Ctrl& field);
-std::string Text(HWND h);
 // Types each byte as a WM_CHAR at the caret.
 void Type(HWND edit, const std::string& text);
 // Selects the whole text and presses Backspace.
@@ -127,12 +83,8 @@ void Click(HWND button);
 void ClickAsync(HWND button);
 // Picks list entry index as a mouse choice does (selection + CBN_SELCHANGE).
 void Pick(HWND combo, int index);
-// The close box (WM_SYSCOMMAND SC_CLOSE), without waiting.
-void CloseBox(HWND top);
 // The control that has the keyboard focus on the thread that owns top.
 HWND Focus(HWND top);
-bool Enabled(HWND h);
-bool Visible(HWND h);
 // A spin field's arrow: up (+1) or down (-1), as a mouse click on it
 // (nothing when the field has no arrows beside it).
 void Spin(const Ctrl& field, int direction);

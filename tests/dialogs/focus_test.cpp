@@ -28,40 +28,40 @@ class FocusTest : public DialogTest {
 
 TEST_F(FocusTest, NewOrderStartsAtTheTypeListAndTabFollowsTheLayout)
 {
-    WindowThread<NewOrder> dlg;
+    DialogThread<NewOrder> dlg;
     ASSERT_TRUE(dlg.Shown());
-    NewOrderForm f(dlg.Dlg());
+    NewOrderForm f(dlg.Window());
     // The controls that take the focus in the instant view, in layout order.
     const std::vector<HWND> order = {f.orderTypes, f.vol, f.tp, f.sl, f.comment, f.sell, f.buy,
                                      f.be, f.trail, f.play, f.slider, f.tpPips, f.slPips, f.orderTypes};
-    ASSERT_TRUE(FocusReaches(dlg.Window(), order[0]));
+    ASSERT_TRUE(FocusReaches(dlg.Hwnd(), order[0]));
     for (size_t i = 1; i < order.size(); ++i) {
-        HWND from = Focus(dlg.Window());
+        HWND from = Focus(dlg.Hwnd());
         PostMessageA(from, WM_KEYDOWN, VK_TAB, 1);
         PostMessageA(from, WM_KEYUP, VK_TAB, 0xC0000001u);
-        EXPECT_TRUE(FocusReaches(dlg.Window(), order[i])) << "step " << i;
+        EXPECT_TRUE(FocusReaches(dlg.Hwnd(), order[i])) << "step " << i;
     }
-    CloseBox(dlg.Window());
-    EXPECT_TRUE(dlg.WaitClosed());
+    CloseBox(dlg.Hwnd());
+    EXPECT_TRUE(dlg.WaitDone());
 }
 
 TEST_F(FocusTest, NewOrderRefusingToCloseFocusesTheFirstInvalidField)
 {
-    WindowThread<NewOrder> dlg;
+    DialogThread<NewOrder> dlg;
     ASSERT_TRUE(dlg.Shown());
-    NewOrderForm f(dlg.Dlg());
+    NewOrderForm f(dlg.Window());
     Retype(f.tp, "1..2");
     Retype(f.sl, "-1");
-    CloseBox(dlg.Window());
+    CloseBox(dlg.Hwnd());
     EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
-    EXPECT_TRUE(FocusReaches(dlg.Window(), f.tp));
+    EXPECT_TRUE(FocusReaches(dlg.Hwnd(), f.tp));
     Retype(f.tp, "1.2");
-    CloseBox(dlg.Window());
+    CloseBox(dlg.Hwnd());
     EXPECT_EQ("Number must not be less than 0.", DismissBox(PromptCaption()));
-    EXPECT_TRUE(FocusReaches(dlg.Window(), f.sl));
+    EXPECT_TRUE(FocusReaches(dlg.Hwnd(), f.sl));
     Retype(f.sl, "1");
-    CloseBox(dlg.Window());
-    EXPECT_TRUE(dlg.WaitClosed());
+    CloseBox(dlg.Hwnd());
+    EXPECT_TRUE(dlg.WaitDone());
 }
 
 TEST_F(FocusTest, ModifyRefusingToCloseFocusesTheFirstInvalidField)
@@ -69,41 +69,41 @@ TEST_F(FocusTest, ModifyRefusingToCloseFocusesTheFirstInvalidField)
     ModValues v = Order();
     v.modTS = "-5";
     StoreModValues(v);
-    WindowThread<modifyDlg> dlg;
+    DialogThread<modifyDlg> dlg;
     ASSERT_TRUE(dlg.Shown());
-    ModifyForm f(dlg.Dlg());
+    ModifyForm f(dlg.Window());
     Retype(f.slPips, "-");
     ClickAsync(f.cancel);
     EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
-    EXPECT_TRUE(FocusReaches(dlg.Window(), f.slPips));
+    EXPECT_TRUE(FocusReaches(dlg.Hwnd(), f.slPips));
     Retype(f.slPips, "3");
     ClickAsync(f.cancel);
     EXPECT_EQ("Number must be between 0 and 2147483647.", DismissBox(PromptCaption()));
-    EXPECT_TRUE(FocusReaches(dlg.Window(), f.trail));
+    EXPECT_TRUE(FocusReaches(dlg.Hwnd(), f.trail));
     ClearText(f.trail);
     ClickAsync(f.cancel);
-    EXPECT_TRUE(dlg.WaitClosed());
+    EXPECT_TRUE(dlg.WaitDone());
 }
 
 TEST_F(FocusTest, ModifyReadOnlyFieldsThatTakeTheFocusByClick)
 {
     StoreModValues(Order());
-    WindowThread<modifyDlg> dlg;
+    DialogThread<modifyDlg> dlg;
     ASSERT_TRUE(dlg.Shown());
-    ModifyForm f(dlg.Dlg());
+    ModifyForm f(dlg.Window());
     for (HWND h : {f.comment, f.ticket, f.profit}) {
         ClickAt(h);
-        EXPECT_TRUE(FocusReaches(dlg.Window(), h));
+        EXPECT_TRUE(FocusReaches(dlg.Hwnd(), h));
     }
     // A click on a field that takes no focus leaves the focus where it was.
     ClickAt(f.sl);
-    ASSERT_TRUE(FocusReaches(dlg.Window(), f.sl));
+    ASSERT_TRUE(FocusReaches(dlg.Hwnd(), f.sl));
     for (HWND h : {f.sym, f.price, f.lots, f.type}) {
         ClickAt(h);
-        EXPECT_EQ(f.sl, Focus(dlg.Window()));
+        EXPECT_EQ(f.sl, Focus(dlg.Hwnd()));
     }
-    CloseBox(dlg.Window());
-    EXPECT_TRUE(dlg.WaitClosed());
+    CloseBox(dlg.Hwnd());
+    EXPECT_TRUE(dlg.WaitDone());
 }
 
 // Saves the dialog as it is drawn now, for a person to look at.
@@ -118,22 +118,22 @@ TEST_F(FocusTest, PicturesOfBothDialogs)
 {
     SetChartInfo("EURUSD", "H1");
     {
-        WindowThread<NewOrder> dlg;
+        DialogThread<NewOrder> dlg;
         ASSERT_TRUE(dlg.Shown());
-        Picture(dlg.Window(), "dialogs_new_order.png");
-        NewOrderForm f(dlg.Dlg());
+        Picture(dlg.Hwnd(), "dialogs_new_order.png");
+        NewOrderForm f(dlg.Window());
         Pick(f.orderTypes, 1);
         Pick(f.pendType, 2);
-        Picture(dlg.Window(), "dialogs_new_order_pending.png");
-        CloseBox(dlg.Window());
-        ASSERT_TRUE(dlg.WaitClosed());
+        Picture(dlg.Hwnd(), "dialogs_new_order_pending.png");
+        CloseBox(dlg.Hwnd());
+        ASSERT_TRUE(dlg.WaitDone());
     }
     StoreModValues(Order("Sell Stop"));
-    WindowThread<modifyDlg> dlg;
+    DialogThread<modifyDlg> dlg;
     ASSERT_TRUE(dlg.Shown());
-    Picture(dlg.Window(), "dialogs_modify_order.png");
-    CloseBox(dlg.Window());
-    EXPECT_TRUE(dlg.WaitClosed());
+    Picture(dlg.Hwnd(), "dialogs_modify_order.png");
+    CloseBox(dlg.Hwnd());
+    EXPECT_TRUE(dlg.WaitDone());
 }
 
 } // namespace

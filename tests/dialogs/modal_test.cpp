@@ -3,6 +3,7 @@
 #include "boxdriver.h"
 #include "faketerminal.h"
 #include "programs.h"
+#include "trader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,46 +16,15 @@
 
 namespace {
 
-struct TopSearch {
-    DWORD pid;
-    std::string title;
-    std::vector<HWND> found;
-};
-
-// The window's text as the control itself holds it (an edit's own text is
-// not its window caption when read from another process).
-std::string TextOf(HWND h)
-{
-    char buf[256] = {};
-    DWORD_PTR n = 0;
-    SendMessageTimeoutA(h, WM_GETTEXT, sizeof buf, (LPARAM)buf, SMTO_ABORTIFHUNG, 5000, &n);
-    return buf;
-}
-
-BOOL CALLBACK MatchTop(HWND h, LPARAM lp)
-{
-    TopSearch* s = reinterpret_cast<TopSearch*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == s->pid && IsWindowVisible(h) && TextOf(h) == s->title)
-        s->found.push_back(h);
-    return TRUE;
-}
-
-// The visible top-level windows of process pid with this title.
-std::vector<HWND> TopWindows(DWORD pid, const std::string& title)
-{
-    TopSearch s{pid, title, {}};
-    EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
+using testkit::CloseBox;
+using testkit::Enabled;
 
 // Waits for a visible window of pid with this title that is not in known.
 HWND WaitNewTop(DWORD pid, const std::string& title, const std::vector<HWND>& known = {})
 {
     HWND result = nullptr;
     testkit::WaitUntil([&] {
-        for (HWND h : TopWindows(pid, title))
+        for (HWND h : testkit::TopWindows(pid, title))
             if (std::find(known.begin(), known.end(), h) == known.end()) {
                 result = h;
                 return true;
@@ -64,45 +34,21 @@ HWND WaitNewTop(DWORD pid, const std::string& title, const std::vector<HWND>& kn
     return result;
 }
 
-struct ChildSearch {
-    std::string text;
-    HWND found;
-    const char* cls = nullptr;
-};
-
-BOOL CALLBACK MatchChild(HWND h, LPARAM lp)
-{
-    ChildSearch* s = reinterpret_cast<ChildSearch*>(lp);
-    char cls[64] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    if (s->cls ? lstrcmpiA(cls, s->cls) == 0 : TextOf(h) == s->text) {
-        s->found = h;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // A control anywhere inside top whose text is this.
 HWND ChildWithText(HWND top, const std::string& text)
 {
-    ChildSearch s{text, nullptr};
-    EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
-    return s.found;
+    const std::vector<HWND> found = testkit::Controls(top, std::string(), text);
+    return found.empty() ? nullptr : found.front();
 }
 
 // The (first) speed slider inside top.
 HWND Slider(HWND top)
 {
-    ChildSearch s{"", nullptr, TRACKBAR_CLASSA};
-    EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
-    return s.found;
+    const std::vector<HWND> found = testkit::Controls(top, TRACKBAR_CLASSA);
+    return found.empty() ? nullptr : found.front();
 }
 
 int SliderPos(HWND top) { return (int)SendMessageA(Slider(top), TBM_GETPOS, 0, 0); }
-
-bool Enabled(HWND h) { return IsWindowEnabled(h) != FALSE; }
-
-void CloseBox(HWND top) { PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 bool WaitGone(HWND h)
 {
@@ -130,7 +76,7 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     ASSERT_TRUE(testkit::DismissBox("Startup", pid).found());
     ASSERT_TRUE(term.Accept());
 
-    HWND main = WaitNewTop(pid, "Brevane Tester Pro v1.0");
+    HWND main = WaitNewTop(pid, testkit::kMainTitle);
     ASSERT_TRUE(main);
     // The main slider at 3: every dialog's own slider still opens at 10.
     for (int i = 0; i < 7; ++i) {

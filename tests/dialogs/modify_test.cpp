@@ -12,7 +12,7 @@ using namespace drive;
 
 namespace {
 
-using Dialog = WindowThread<modifyDlg>;
+using Dialog = DialogThread<modifyDlg>;
 using Form = ModifyForm;
 
 
@@ -24,34 +24,32 @@ TEST_F(ModifyTest, ShowsItsMessageAndSendsNothingOnOpening)
     StoreModValues(Order("Sell Limit"));
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
 
-    char title[64] = {};
-    GetWindowTextA(dlg.Window(), title, sizeof title);
-    EXPECT_STREQ("Modify Order", title);
-    LONG style = GetWindowLongA(dlg.Window(), GWL_STYLE);
+    EXPECT_EQ("Modify Order", TextOf(dlg.Hwnd()));
+    LONG style = GetWindowLongA(dlg.Hwnd(), GWL_STYLE);
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
     EXPECT_TRUE(style & WS_SYSMENU);
     RECT client;
-    GetClientRect(dlg.Window(), &client);
+    GetClientRect(dlg.Hwnd(), &client);
     EXPECT_EQ(Ctrl::LayoutZoom(376, 436), Size(client.right, client.bottom));
 
-    EXPECT_EQ("EURUSD", Text(f.sym));
-    EXPECT_EQ("1.5", Text(f.price));
-    EXPECT_EQ("0.10", Text(f.lots));
-    EXPECT_EQ("Sell Limit", Text(f.type));
-    EXPECT_EQ("12345", Text(f.ticket));
-    EXPECT_EQ("-1.25", Text(f.profit));
-    EXPECT_EQ("my order", Text(f.comment));
-    EXPECT_EQ("1.4", Text(f.sl));
-    EXPECT_EQ("1.6", Text(f.tp));
-    EXPECT_EQ("10", Text(f.slPips));
-    EXPECT_EQ("0", Text(f.trail));
+    EXPECT_EQ("EURUSD", TextOf(f.sym));
+    EXPECT_EQ("1.5", TextOf(f.price));
+    EXPECT_EQ("0.10", TextOf(f.lots));
+    EXPECT_EQ("Sell Limit", TextOf(f.type));
+    EXPECT_EQ("12345", TextOf(f.ticket));
+    EXPECT_EQ("-1.25", TextOf(f.profit));
+    EXPECT_EQ("my order", TextOf(f.comment));
+    EXPECT_EQ("1.4", TextOf(f.sl));
+    EXPECT_EQ("1.6", TextOf(f.tp));
+    EXPECT_EQ("10", TextOf(f.slPips));
+    EXPECT_EQ("0", TextOf(f.trail));
     EXPECT_EQ(10, (int)SendMessageA(f.slider, TBM_GETPOS, 0, 0));
-    EXPECT_EQ("Pause", Text(f.play));
+    EXPECT_EQ("Pause", TextOf(f.play));
 
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
     EXPECT_TRUE(link.Settled().empty());
 }
 
@@ -82,15 +80,15 @@ TEST_F(ModifyTest, NumberFieldsReadTheTerminalTextsAsAtofAndAtoi)
         StoreModValues(v);
         Dialog dlg;
         ASSERT_TRUE(dlg.Shown());
-        Form f(dlg.Dlg());
-        EXPECT_EQ(c.shownSL, Text(f.sl));
-        EXPECT_EQ(c.shownPips, Text(f.slPips));
-        EXPECT_EQ("-5", Text(f.trail)); // kept although typing takes no "-"
-        EXPECT_EQ("buy", Text(f.type)); // an unknown type shows unchanged
-        EXPECT_EQ("", Text(f.sym));
-        EXPECT_EQ("", Text(f.comment));
-        dlg.Dlg().Break(); // (its -5 would refuse a close)
-        ASSERT_TRUE(dlg.WaitClosed());
+        Form f(dlg.Window());
+        EXPECT_EQ(c.shownSL, TextOf(f.sl));
+        EXPECT_EQ(c.shownPips, TextOf(f.slPips));
+        EXPECT_EQ("-5", TextOf(f.trail)); // kept although typing takes no "-"
+        EXPECT_EQ("buy", TextOf(f.type)); // an unknown type shows unchanged
+        EXPECT_EQ("", TextOf(f.sym));
+        EXPECT_EQ("", TextOf(f.comment));
+        dlg.Window().Break(); // (its -5 would refuse a close)
+        ASSERT_TRUE(dlg.WaitDone());
     }
 }
 
@@ -99,13 +97,13 @@ TEST_F(ModifyTest, CaptionsAndFocusableFields)
     StoreModValues(Order());
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     std::vector<std::string> captions;
-    for (HWND h = GetWindow(dlg.Window(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    for (HWND h = GetWindow(dlg.Hwnd(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
         char cls[32] = {};
         GetClassNameA(h, cls, sizeof cls);
         if (lstrcmpiA(cls, "Static") == 0 || lstrcmpiA(cls, "Button") == 0)
-            captions.push_back(Text(h));
+            captions.push_back(TextOf(h));
     }
     std::vector<std::string> expected = {"Symbol", "Price", "Lots", "Type", "Order Ticket", "Order Profit",
                                          "Stop Loss", "Take Profit", "pips", "pips", "(breakeven)", "Comment",
@@ -123,8 +121,8 @@ TEST_F(ModifyTest, CaptionsAndFocusableFields)
     for (HWND h : {f.sym, f.price, f.lots, f.type})
         EXPECT_FALSE(GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP);
     Type(f.comment, "x");
-    EXPECT_EQ("my order", Text(f.comment));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_EQ("my order", TextOf(f.comment));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 // Pips typed into a field, and the price the dialog derives from them.
@@ -155,15 +153,15 @@ TEST_F(ModifyTest, PipsGivePricesOnTheOrdersSide)
         StoreModValues(Order(c.type, c.price));
         Dialog dlg;
         ASSERT_TRUE(dlg.Shown());
-        Form f(dlg.Dlg());
+        Form f(dlg.Window());
         Retype(f.slPips, c.slPips);
         Retype(f.tpPips, c.tpPips);
-        EXPECT_EQ(c.sl, Text(f.sl));
-        EXPECT_EQ(c.tp, Text(f.tp));
-        EXPECT_EQ(c.slPips, Text(f.slPips)); // the pips stay as typed
-        EXPECT_EQ(c.tpPips, Text(f.tpPips));
-        dlg.Dlg().Break();
-        ASSERT_TRUE(dlg.WaitClosed());
+        EXPECT_EQ(c.sl, TextOf(f.sl));
+        EXPECT_EQ(c.tp, TextOf(f.tp));
+        EXPECT_EQ(c.slPips, TextOf(f.slPips)); // the pips stay as typed
+        EXPECT_EQ(c.tpPips, TextOf(f.tpPips));
+        dlg.Window().Break();
+        ASSERT_TRUE(dlg.WaitDone());
     }
     EXPECT_TRUE(link.Settled().empty());
 }
@@ -173,15 +171,15 @@ TEST_F(ModifyTest, PipsLeaveThePricesOfATypeOfNeitherSide)
     StoreModValues(Order("buy"));
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Type(f.slPips, "5"); // 105
     Type(f.tpPips, "5");
-    EXPECT_EQ("105", Text(f.slPips));
-    EXPECT_EQ("1.4", Text(f.sl));
-    EXPECT_EQ("1.6", Text(f.tp));
+    EXPECT_EQ("105", TextOf(f.slPips));
+    EXPECT_EQ("1.4", TextOf(f.sl));
+    EXPECT_EQ("1.6", TextOf(f.tp));
     Retype(f.tpPips, "0"); // 0 or less: 0 whatever the type
-    EXPECT_EQ("0", Text(f.tp));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_EQ("0", TextOf(f.tp));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(ModifyTest, DerivedPricesShowInTheShortNumberForm)
@@ -189,17 +187,17 @@ TEST_F(ModifyTest, DerivedPricesShowInTheShortNumberForm)
     StoreModValues(Order("Buy", "1.2345", 0.0001));
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Retype(f.slPips, "4");
-    EXPECT_EQ("1.2341", Text(f.sl));
+    EXPECT_EQ("1.2341", TextOf(f.sl));
     // "(breakeven)" moves the stop to the price and leaves the pips alone.
     Click(f.breakeven);
-    EXPECT_EQ("1.2345", Text(f.sl));
-    EXPECT_EQ("4", Text(f.slPips));
+    EXPECT_EQ("1.2345", TextOf(f.sl));
+    EXPECT_EQ("4", TextOf(f.slPips));
     // A later pips change replaces it again.
     Type(f.slPips, "0");
-    EXPECT_EQ("1.2305", Text(f.sl));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_EQ("1.2305", TextOf(f.sl));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(ModifyTest, ModifyOrderSendsTheFormTrailingStopBeforeBreakeven)
@@ -207,19 +205,19 @@ TEST_F(ModifyTest, ModifyOrderSendsTheFormTrailingStopBeforeBreakeven)
     StoreModValues(Order());
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Retype(f.trail, "15");
     Retype(f.be, "7");
     Retype(f.tp, "1.65");
     EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", link.Press(f.modify));
     // Twice: twice; the dialog stays open and keeps its fields.
     EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", link.Press(f.modify));
-    EXPECT_FALSE(dlg.Closed());
+    EXPECT_FALSE(dlg.Done());
     ClearText(f.sl);
     ClearText(f.trail);
     Retype(f.be, "0");
     EXPECT_EQ("MODORDER~12345~~1.65~my order~~0", link.Press(f.modify));
-    ASSERT_TRUE(CloseAndWait(dlg)); // closing sends nothing
+    ASSERT_TRUE(dlg.CloseAndWait()); // closing sends nothing
     EXPECT_EQ(3u, link.Settled().size());
 }
 
@@ -232,10 +230,10 @@ TEST_F(ModifyTest, EmptyCommentAndNegativeValuesFromTheTerminal)
     StoreModValues(v);
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     EXPECT_EQ("MODORDER~12345~1.4~1.6~~0~", link.Press(f.modify));
-    dlg.Dlg().Break();
-    ASSERT_TRUE(dlg.WaitClosed());
+    dlg.Window().Break();
+    ASSERT_TRUE(dlg.WaitDone());
 }
 
 TEST_F(ModifyTest, TextsTheTerminalCouldNotReadAreRefused)
@@ -258,11 +256,11 @@ TEST_F(ModifyTest, TextsTheTerminalCouldNotReadAreRefused)
         StoreModValues(v);
         Dialog dlg;
         ASSERT_TRUE(dlg.Shown());
-        Form f(dlg.Dlg());
+        Form f(dlg.Window());
         ClickAsync(f.modify);
         EXPECT_EQ(c.box, DismissBox(PromptCaption()));
-        EXPECT_FALSE(dlg.Closed());
-        ASSERT_TRUE(CloseAndWait(dlg));
+        EXPECT_FALSE(dlg.Done());
+        ASSERT_TRUE(dlg.CloseAndWait());
     }
     EXPECT_TRUE(link.Settled().empty());
 }
@@ -274,11 +272,11 @@ TEST_F(ModifyTest, NoConnectionTestTheFailedSendIsReported)
     StoreModValues(Order());
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     ClickAsync(f.modify);
     EXPECT_EQ("Error in send!", DismissBox("Error"));
-    EXPECT_FALSE(dlg.Closed());
-    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_FALSE(dlg.Done());
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(ModifyTest, CancelClosesOnlyWithAcceptableFields)
@@ -288,7 +286,7 @@ TEST_F(ModifyTest, CancelClosesOnlyWithAcceptableFields)
     StoreModValues(v);
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     // The pips field comes before the trailing stop in layout order.
     Retype(f.slPips, "-");
     ClickAsync(f.cancel);
@@ -296,18 +294,18 @@ TEST_F(ModifyTest, CancelClosesOnlyWithAcceptableFields)
     Retype(f.slPips, "3");
     for (bool closeBox : {false, true}) {
         if (closeBox)
-            CloseBox(dlg.Window());
+            CloseBox(dlg.Hwnd());
         else
             ClickAsync(f.cancel);
         EXPECT_EQ("Number must be between 0 and 2147483647.", DismissBox(PromptCaption()));
-        EXPECT_FALSE(dlg.Closed());
+        EXPECT_FALSE(dlg.Done());
     }
     // Deleting the "-" lets it close.
     SendMessageA(f.trail, EM_SETSEL, 0, 1);
     SendMessageA(f.trail, WM_CHAR, VK_BACK, 1);
-    EXPECT_EQ("5", Text(f.trail));
+    EXPECT_EQ("5", TextOf(f.trail));
     ClickAsync(f.cancel);
-    EXPECT_TRUE(dlg.WaitClosed());
+    EXPECT_TRUE(dlg.WaitDone());
     EXPECT_TRUE(link.Settled().empty());
 }
 
@@ -317,32 +315,32 @@ TEST_F(ModifyTest, PlaybackControlsAndTheLatestPipSize)
     StoreModValues(Order("Buy", "1.5", 0.125));
     Dialog first;
     ASSERT_TRUE(first.Shown());
-    Form a(first.Dlg());
-    EXPECT_EQ("Play", Text(a.play));
+    Form a(first.Window());
+    EXPECT_EQ("Play", TextOf(a.play));
 
     isPaused = false;
     StoreModValues(Order("Sell", "2", 0.5));
     {
         Dialog second;
         ASSERT_TRUE(second.Shown());
-        Form b(second.Dlg());
-        EXPECT_EQ("Pause", Text(b.play));
-        EXPECT_EQ("Play", Text(a.play)); // unchanged by later pause states
+        Form b(second.Window());
+        EXPECT_EQ("Pause", TextOf(b.play));
+        EXPECT_EQ("Play", TextOf(a.play)); // unchanged by later pause states
         Key(b.slider, VK_RIGHT);
         EXPECT_TRUE(link.WaitCommands(1));
         EXPECT_EQ(10, (int)SendMessageA(a.slider, TBM_GETPOS, 0, 0));
         EXPECT_EQ("PAUSE", link.Press(b.play));
-        EXPECT_EQ("Pause", Text(b.play));
+        EXPECT_EQ("Pause", TextOf(b.play));
         Retype(b.slPips, "2");
-        EXPECT_EQ("3", Text(b.sl)); // 2 + 2 * 0.5
-        ASSERT_TRUE(CloseAndWait(second));
+        EXPECT_EQ("3", TextOf(b.sl)); // 2 + 2 * 0.5
+        ASSERT_TRUE(second.CloseAndWait());
     }
     // The first dialog converts with the latest message's pip size too.
     Retype(a.slPips, "2");
-    EXPECT_EQ("0.5", Text(a.sl)); // 1.5 - 2 * 0.5
+    EXPECT_EQ("0.5", TextOf(a.sl)); // 1.5 - 2 * 0.5
     Key(a.slider, VK_LEFT);
     EXPECT_TRUE(link.WaitCommands(3));
-    ASSERT_TRUE(CloseAndWait(first));
+    ASSERT_TRUE(first.CloseAndWait());
     EXPECT_EQ((std::vector<std::string>{"SPEED~11", "PAUSE", "SPEED~9"}), link.Settled());
 }
 

@@ -10,7 +10,7 @@ using namespace drive;
 
 namespace {
 
-using Dialog = WindowThread<NewOrder>;
+using Dialog = DialogThread<NewOrder>;
 using Form = NewOrderForm;
 
 const char* const NOT_CONNECTED = "Must be connected to MT4 to send orders or commands!";
@@ -37,25 +37,23 @@ TEST_F(NewOrderTest, FirstOpeningShowsTheDefaultsAndSendsNothing)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
 
-    char title[64] = {};
-    GetWindowTextA(dlg.Window(), title, sizeof title);
-    EXPECT_STREQ("New Order", title);
-    LONG style = GetWindowLongA(dlg.Window(), GWL_STYLE);
+    EXPECT_EQ("New Order", TextOf(dlg.Hwnd()));
+    LONG style = GetWindowLongA(dlg.Hwnd(), GWL_STYLE);
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_FALSE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_TRUE(style & WS_SYSMENU);
     RECT client;
-    GetClientRect(dlg.Window(), &client);
+    GetClientRect(dlg.Hwnd(), &client);
     EXPECT_EQ(Ctrl::LayoutZoom(468, 456), Size(client.right, client.bottom));
 
-    EXPECT_EQ("0.1", Text(f.vol));
+    EXPECT_EQ("0.1", TextOf(f.vol));
     for (HWND zero : {f.sl, f.tp, f.slPips, f.tpPips, f.trail, f.be, f.pendPrice})
-        EXPECT_EQ("0", Text(zero));
-    EXPECT_EQ("", Text(f.comment));
-    EXPECT_EQ("Instant Execution", Text(f.orderTypes));
+        EXPECT_EQ("0", TextOf(zero));
+    EXPECT_EQ("", TextOf(f.comment));
+    EXPECT_EQ("Instant Execution", TextOf(f.orderTypes));
     EXPECT_EQ(CB_ERR, (int)SendMessageA(f.pendType, CB_GETCURSEL, 0, 0));
     EXPECT_EQ(4, (int)SendMessageA(f.pendType, CB_GETCOUNT, 0, 0));
     for (HWND b : {f.buy, f.sell}) {
@@ -67,10 +65,10 @@ TEST_F(NewOrderTest, FirstOpeningShowsTheDefaultsAndSendsNothing)
     EXPECT_TRUE(Enabled(f.sl));
     EXPECT_TRUE(Enabled(f.tp));
     EXPECT_EQ(10, SliderPos(f.slider));
-    EXPECT_EQ("Pause", Text(f.play));
-    EXPECT_EQ("", Text(f.pair)); // no symbol reported yet: empty, not "N/A"
+    EXPECT_EQ("Pause", TextOf(f.play));
+    EXPECT_EQ("", TextOf(f.pair)); // no symbol reported yet: empty, not "N/A"
 
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
     EXPECT_TRUE(link.Settled().empty());
 }
 
@@ -80,47 +78,47 @@ TEST_F(NewOrderTest, PauseStateAndSymbolAreTakenAtOpeningOnly)
     SetChartInfo("EURUSD", "H1");
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
-    EXPECT_EQ("Play", Text(f.play));
-    EXPECT_EQ("EURUSD", Text(f.pair));
+    Form f(dlg.Window());
+    EXPECT_EQ("Play", TextOf(f.play));
+    EXPECT_EQ("EURUSD", TextOf(f.pair));
 
     SetChartInfo("GBPJPY", "M5");
     isPaused = false;
     EXPECT_EQ("PAUSE", link.Press(f.play));
-    EXPECT_EQ("Play", Text(f.play));
-    EXPECT_EQ("EURUSD", Text(f.pair));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_EQ("Play", TextOf(f.play));
+    EXPECT_EQ("EURUSD", TextOf(f.pair));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(NewOrderTest, OwnSliderSendsItsOwnSpeed)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Key(f.slider, VK_RIGHT);
     Key(f.slider, VK_RIGHT);
     Key(f.slider, VK_LEFT);
     ASSERT_TRUE(link.WaitCommands(3));
     EXPECT_EQ((std::vector<std::string>{"SPEED~11", "SPEED~12", "SPEED~11"}), link.Commands());
     EXPECT_EQ(11, SliderPos(f.slider));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(NewOrderTest, BuyAndSellWithTheFirstDefaults)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     std::string buy = link.Press(f.buy);
     EXPECT_EQ("NEWORDER~INSTANT~BUY" + DEFAULT_TAIL, buy);
     EXPECT_EQ(12u, Fields(buy).size());
     EXPECT_EQ("NEWORDER~INSTANT~SELL" + DEFAULT_TAIL, link.Press(f.sell));
     EXPECT_EQ(buy, link.Press(f.buy)); // twice: two identical commands
     // The dialog stays open with the form as it was.
-    EXPECT_FALSE(dlg.Closed());
-    EXPECT_EQ("0.1", Text(f.vol));
+    EXPECT_FALSE(dlg.Done());
+    EXPECT_EQ("0.1", TextOf(f.vol));
     EXPECT_TRUE(Enabled(f.buy) && Enabled(f.sell));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
     EXPECT_EQ(3u, link.Settled().size());
 }
 
@@ -129,7 +127,7 @@ TEST_F(NewOrderTest, NotConnectedEveryButtonWarnsAndNothingChanges)
     IsConnected = false;
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     ClickAsync(f.buy);
     EXPECT_EQ(NOT_CONNECTED, DismissBox(PromptCaption()));
     ClickAsync(f.sell);
@@ -141,7 +139,7 @@ TEST_F(NewOrderTest, NotConnectedEveryButtonWarnsAndNothingChanges)
     Pick(f.orderTypes, 0);
     EXPECT_TRUE(Enabled(f.buy));
     EXPECT_TRUE(Enabled(f.sell));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
     EXPECT_TRUE(link.Settled().empty());
 }
 
@@ -149,7 +147,7 @@ TEST_F(NewOrderTest, PendingOrderNamesItsTypeAndDisablesBuyAndSell)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Pick(f.orderTypes, 1);
     // No type chosen yet: an empty field 2.
     std::string none = link.Press(f.place);
@@ -169,21 +167,21 @@ TEST_F(NewOrderTest, PendingOrderNamesItsTypeAndDisablesBuyAndSell)
     EXPECT_TRUE(Visible(f.buy) && Visible(f.sell));
     EXPECT_FALSE(Enabled(f.buy));
     EXPECT_FALSE(Enabled(f.sell));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
 
     // The next dialog starts with them enabled.
     Dialog again;
     ASSERT_TRUE(again.Shown());
-    Form g(again.Dlg());
+    Form g(again.Window());
     EXPECT_TRUE(Enabled(g.buy) && Enabled(g.sell));
-    ASSERT_TRUE(CloseAndWait(again));
+    ASSERT_TRUE(again.CloseAndWait());
 }
 
 TEST_F(NewOrderTest, InstantAndPendingViewsSwitch)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Pick(f.orderTypes, 1);
     EXPECT_FALSE(Visible(f.buy));
     EXPECT_FALSE(Visible(f.sell));
@@ -193,7 +191,7 @@ TEST_F(NewOrderTest, InstantAndPendingViewsSwitch)
     EXPECT_TRUE(Visible(f.buy) && Visible(f.sell));
     for (HWND p : f.PendingControls())
         EXPECT_FALSE(Visible(p));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
     EXPECT_TRUE(link.Settled().empty()); // the form's reactions send nothing
 }
 
@@ -235,40 +233,40 @@ TEST_F(NewOrderTest, EachEntryGoesOutInItsFieldAndForm)
     };
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.what);
         HWND field = f.*c.field;
-        std::string before = Text(field);
+        std::string before = TextOf(field);
         Retype(field, c.typed);
         Pick(f.orderTypes, c.pending ? 1 : 0);
         EXPECT_EQ(c.command, link.Press(c.pending ? f.place : f.buy));
         Retype(field, before);
     }
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(NewOrderTest, StopLossPipsDisableThePriceThatStillGoesOut)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Retype(f.sl, "1.2345");
     Retype(f.slPips, "5");
     EXPECT_FALSE(Enabled(f.sl));
-    EXPECT_EQ("1.2345", Text(f.sl));
+    EXPECT_EQ("1.2345", TextOf(f.sl));
     std::vector<std::string> buy = Fields(link.Press(f.buy));
     ASSERT_EQ(12u, buy.size());
     EXPECT_EQ("1.2345", buy[4]);
     EXPECT_EQ("5", buy[10]);
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(NewOrderTest, PipsFieldsSwitchTheirPricesAndNeverGoNegative)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Retype(f.tpPips, "3");
     EXPECT_FALSE(Enabled(f.tp));
     // Either pips field re-evaluates both: the take profit stays disabled.
@@ -281,7 +279,7 @@ TEST_F(NewOrderTest, PipsFieldsSwitchTheirPricesAndNeverGoNegative)
 
     // Deleting the whole text gives "0" at once and enables the price.
     ClearText(f.tpPips);
-    EXPECT_EQ("0", Text(f.tpPips));
+    EXPECT_EQ("0", TextOf(f.tpPips));
     EXPECT_TRUE(Enabled(f.tp));
     // Typing goes on after that 0.
     Type(f.tpPips, "5");
@@ -291,13 +289,13 @@ TEST_F(NewOrderTest, PipsFieldsSwitchTheirPricesAndNeverGoNegative)
     // No minus sign, and the spin stops at 0.
     ClearText(f.slPips);
     Type(f.slPips, "-");
-    EXPECT_EQ("0", Text(f.slPips));
-    Spin(dlg.Dlg().intSL, -1);
-    EXPECT_EQ("0", Text(f.slPips));
-    Spin(dlg.Dlg().intSL, +1);
-    EXPECT_EQ("1", Text(f.slPips));
+    EXPECT_EQ("0", TextOf(f.slPips));
+    Spin(dlg.Window().intSL, -1);
+    EXPECT_EQ("0", TextOf(f.slPips));
+    Spin(dlg.Window().intSL, +1);
+    EXPECT_EQ("1", TextOf(f.slPips));
     EXPECT_FALSE(Enabled(f.sl)); // a spin step is a change like typing
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(NewOrderTest, ReopeningRestoresTheRememberedEntries)
@@ -305,7 +303,7 @@ TEST_F(NewOrderTest, ReopeningRestoresTheRememberedEntries)
     {
         Dialog dlg;
         ASSERT_TRUE(dlg.Shown());
-        Form f(dlg.Dlg());
+        Form f(dlg.Window());
         Retype(f.vol, "0.5");
         Retype(f.sl, "1.1");
         Retype(f.tp, "1.3");
@@ -316,27 +314,27 @@ TEST_F(NewOrderTest, ReopeningRestoresTheRememberedEntries)
         Pick(f.orderTypes, 1);
         Pick(f.pendType, 2);
         Retype(f.pendPrice, "1.5");
-        ASSERT_TRUE(CloseAndWait(dlg)); // nothing placed
+        ASSERT_TRUE(dlg.CloseAndWait()); // nothing placed
     }
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
-    EXPECT_EQ("0.5", Text(f.vol));
-    EXPECT_EQ("1.1", Text(f.sl));
+    Form f(dlg.Window());
+    EXPECT_EQ("0.5", TextOf(f.vol));
+    EXPECT_EQ("1.1", TextOf(f.sl));
     EXPECT_FALSE(Enabled(f.sl)); // its pips are above 0
-    EXPECT_EQ("1.3", Text(f.tp));
+    EXPECT_EQ("1.3", TextOf(f.tp));
     EXPECT_TRUE(Enabled(f.tp));
-    EXPECT_EQ("4", Text(f.slPips));
-    EXPECT_EQ("0", Text(f.tpPips));
-    EXPECT_EQ("hello there", Text(f.comment));
-    EXPECT_EQ("12", Text(f.trail));
-    EXPECT_EQ("3", Text(f.be));
+    EXPECT_EQ("4", TextOf(f.slPips));
+    EXPECT_EQ("0", TextOf(f.tpPips));
+    EXPECT_EQ("hello there", TextOf(f.comment));
+    EXPECT_EQ("12", TextOf(f.trail));
+    EXPECT_EQ("3", TextOf(f.be));
     // Order type, pending type and pending price start afresh.
-    EXPECT_EQ("Instant Execution", Text(f.orderTypes));
+    EXPECT_EQ("Instant Execution", TextOf(f.orderTypes));
     EXPECT_EQ(CB_ERR, (int)SendMessageA(f.pendType, CB_GETCURSEL, 0, 0));
-    EXPECT_EQ("0", Text(f.pendPrice));
+    EXPECT_EQ("0", TextOf(f.pendPrice));
     EXPECT_EQ("NEWORDER~INSTANT~BUY~0.5~1.1~1.3~hello there~0~3~12~4~0", link.Press(f.buy));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(NewOrderTest, EmptiedEntriesComeBackEmptyAndPipsAsZero)
@@ -344,41 +342,41 @@ TEST_F(NewOrderTest, EmptiedEntriesComeBackEmptyAndPipsAsZero)
     {
         Dialog dlg;
         ASSERT_TRUE(dlg.Shown());
-        Form f(dlg.Dlg());
+        Form f(dlg.Window());
         for (HWND h : {f.vol, f.sl, f.tp, f.trail, f.be, f.slPips})
             ClearText(h);
         Retype(f.tpPips, "2");
         Retype(f.tp, "-1"); // refused value in a price field its pips disabled
-        ASSERT_TRUE(CloseAndWait(dlg));
+        ASSERT_TRUE(dlg.CloseAndWait());
     }
     EXPECT_TRUE(IsNull(myGVolume));
     EXPECT_TRUE(IsNull(myGTakeProfit));
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     for (HWND h : {f.vol, f.sl, f.tp, f.trail, f.be})
-        EXPECT_EQ("", Text(h));
-    EXPECT_EQ("0", Text(f.slPips));
-    EXPECT_EQ("2", Text(f.tpPips));
+        EXPECT_EQ("", TextOf(h));
+    EXPECT_EQ("0", TextOf(f.slPips));
+    EXPECT_EQ("2", TextOf(f.tpPips));
     EXPECT_EQ("NEWORDER~INSTANT~BUY~~~~[NULL]~0~0~0~0~2", link.Press(f.buy));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 TEST_F(NewOrderTest, ClosingChecksTheVisibleEnabledFieldsInLayoutOrder)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Retype(f.tp, "1..2"); // the take profit comes before the stop loss
     Retype(f.sl, "-1");
-    CloseBox(dlg.Window());
+    CloseBox(dlg.Hwnd());
     EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
-    EXPECT_FALSE(dlg.Closed());
+    EXPECT_FALSE(dlg.Done());
 
     Retype(f.tp, "1.2");
-    CloseBox(dlg.Window());
+    CloseBox(dlg.Hwnd());
     EXPECT_EQ("Number must not be less than 0.", DismissBox(PromptCaption()));
-    EXPECT_FALSE(dlg.Closed());
+    EXPECT_FALSE(dlg.Done());
 
     // Disabled by its pips, or hidden: such fields never block closing.
     Retype(f.slPips, "5");
@@ -392,8 +390,8 @@ TEST_F(NewOrderTest, ClosingChecksTheVisibleEnabledFieldsInLayoutOrder)
     }
     ClickAsync(f.play); // queued after the keys
     EXPECT_TRUE(link.WaitCommands(1));
-    EXPECT_FALSE(dlg.Closed());
-    ASSERT_TRUE(CloseAndWait(dlg));
+    EXPECT_FALSE(dlg.Done());
+    ASSERT_TRUE(dlg.CloseAndWait());
     EXPECT_TRUE(IsNull(myGStopLoss)); // the refused price is remembered as empty
     EXPECT_EQ((std::vector<std::string>{"PAUSE"}), link.Settled());
 }
@@ -402,7 +400,7 @@ TEST_F(NewOrderTest, CommandsTheTerminalCouldNotReadAreRefused)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     // The longest comment that fits a default BUY: 511 bytes after the "|".
     std::string longest(472, 'c');
     Retype(f.comment, longest);
@@ -424,7 +422,7 @@ TEST_F(NewOrderTest, CommandsTheTerminalCouldNotReadAreRefused)
     std::string pending = link.Press(f.place);
     EXPECT_EQ(511u, pending.size());
     EXPECT_EQ("NEWORDER~PEND~BUYSTOP~0.1~0~0~" + std::string(469, 'c') + "~0~0~0~0~0~0", pending);
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
     EXPECT_EQ(2u, link.Settled().size());
 }
 
@@ -432,7 +430,7 @@ TEST_F(NewOrderTest, ARefusedPendingOrderDisablesNothing)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     Retype(f.comment, "a|b");
     Pick(f.orderTypes, 1);
     ClickAsync(f.place);
@@ -446,7 +444,7 @@ TEST_F(NewOrderTest, ARefusedPendingOrderDisablesNothing)
     Retype(f.comment, "|");
     ClickAsync(f.sell);
     EXPECT_EQ(wire::HAS_BAR_TEXT, DismissBox(PromptCaption()));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
     EXPECT_TRUE(link.Settled().empty());
 }
 
@@ -455,7 +453,7 @@ TEST_F(NewOrderTest, LostConnectionShowsTheSendErrorAndPendingStillDisables)
     LoseConnection();
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
-    Form f(dlg.Dlg());
+    Form f(dlg.Window());
     ClickAsync(f.buy);
     EXPECT_EQ("Error in send!", DismissBox("Error"));
     EXPECT_TRUE(Enabled(f.buy));
@@ -465,7 +463,7 @@ TEST_F(NewOrderTest, LostConnectionShowsTheSendErrorAndPendingStillDisables)
     Pick(f.orderTypes, 0);
     EXPECT_FALSE(Enabled(f.buy));
     EXPECT_FALSE(Enabled(f.sell));
-    ASSERT_TRUE(CloseAndWait(dlg));
+    ASSERT_TRUE(dlg.CloseAndWait());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 
 using namespace e2e;
+using namespace testkit;
 
 namespace {
 
@@ -59,7 +60,7 @@ bool Session(LiveSystem& s)
     if (!s.Start(why))
         return Fail(why);
     Say("pressed OK at the \"Startup\" box; the console is connected");
-    if (!Eventually([&] { return s.open.Rows().size() >= 2 && !s.closed.Rows().empty(); }))
+    if (!WaitUntil([&] { return s.open.Rows().size() >= 2 && !s.closed.Rows().empty(); }))
         return Fail("the lists did not fill");
 
     // Paused, so that the pictures hold still: the main window with its
@@ -67,7 +68,7 @@ bool Session(LiveSystem& s)
     int from = s.LogSize();
     Click(s.play);
     if (s.Logged("NOTE", "paused: waiting in mt4Pause", from) < 0 ||
-        !Eventually([&] { return TextOf(s.play) == "Play"; }))
+        !WaitUntil([&] { return TextOf(s.play) == "Play"; }))
         return Fail("the replay did not pause");
     Say("paused the replay");
     if (!Picture("main-window.png", s.main))
@@ -110,7 +111,7 @@ bool Session(LiveSystem& s)
         return Fail("the New Order dialog did not close");
 
     // A modify dialog for the newest open order.
-    if (!Eventually([&] { return Enabled(s.main) && SelectedRow(s.open.list) >= 0; }))
+    if (!WaitUntil([&] { return Enabled(s.main) && SelectedRow(s.open.list) >= 0; }))
         return Fail("no open order selected");
     Click(s.open.modify);
     HWND mod = WaitTopWindow(s.console, "Modify Order");

@@ -9,6 +9,7 @@
 #include "boxdriver.h"
 
 using namespace e2e;
+using namespace testkit;
 
 TEST_F(System, NewInstantOrderFromTheDialog)
 {
@@ -17,7 +18,7 @@ TEST_F(System, NewInstantOrderFromTheDialog)
     Click(s.newOrder);
     HWND dlg = WaitTopWindow(s.console, "New Order");
     ASSERT_TRUE(dlg);
-    EXPECT_TRUE(Eventually([&] { return !Enabled(s.main); }));  // app-modal
+    EXPECT_TRUE(WaitUntil([&] { return !Enabled(s.main); }));  // app-modal
 
     HWND volume = FieldRightOf(dlg, "Volume:");
     HWND slPips = FieldRightOf(dlg, "Stop Loss", 1);
@@ -71,7 +72,7 @@ TEST_F(System, NewPendingOrderFromTheDialog)
     // Pending: the form trades BUY and SELL for a type, a price and PLACE ORDER.
     ASSERT_TRUE(Pick(orderType, "Pending Order"));
     std::vector<HWND> place;
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return (place = Controls(dlg, "Button", "PLACE ORDER", true)).size() == 1 && Visible(pendType) &&
                Controls(dlg, "Button", "BUY", true).empty() && Controls(dlg, "Button", "SELL", true).empty();
     }));
@@ -101,14 +102,14 @@ TEST_F(System, NewPendingOrderFromTheDialog)
 
     // Back to instant: the form shows BUY and SELL again.
     ASSERT_TRUE(Pick(orderType, "Instant Execution"));
-    EXPECT_TRUE(Eventually([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         return Controls(dlg, "Button", "PLACE ORDER", true).empty() && !Visible(pendType) &&
                Controls(dlg, "Button", "BUY", true).size() == 1;
     }));
 
     CloseBox(dlg);
     EXPECT_TRUE(WaitTopWindowGone(s.console, "New Order"));
-    EXPECT_TRUE(Eventually([&] { return Enabled(s.main); }));
+    EXPECT_TRUE(WaitUntil([&] { return Enabled(s.main); }));
 }
 
 TEST_F(System, ModifyGoesThroughTheTerminalsData)
@@ -137,7 +138,7 @@ TEST_F(System, ModifyGoesThroughTheTerminalsData)
     Click(apply[0]);
     ASSERT_GE(s.Logged("RECV", "|MODORDER~1~1.099~1.103~[NULL]~0~0", from), 0) << s.sim.log.Dump();
     EXPECT_GE(s.Logged("NOTE", "#1 modified", from), 0);
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const auto rows = s.open.Rows();
         return rows.size() == 1 && rows[0][5] == "1.09900" && rows[0][6] == "1.10300";
     })) << s.sim.log.Dump();

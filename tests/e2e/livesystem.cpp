@@ -4,6 +4,8 @@
 
 namespace e2e {
 
+using namespace testkit;
+
 namespace {
 
 HWND ParentOfStatic(HWND top, const std::string& text)
@@ -83,7 +85,7 @@ bool LiveSystem::Start(std::string& why)
         return false;
     }
     // The terminal's first messages have been applied once the chart shows.
-    if (!Eventually([&] { return TextOf(open.pair) == "EURUSD" && TextOf(closed.period) == "M15"; })) {
+    if (!WaitUntil([&] { return TextOf(open.pair) == "EURUSD" && TextOf(closed.period) == "M15"; })) {
         why = "THEINFO not shown: pair " + TextOf(open.pair);
         return false;
     }
@@ -92,7 +94,7 @@ bool LiveSystem::Start(std::string& why)
 
 bool LiveSystem::WaitRows(const Page& page, size_t n, DWORD timeoutMs) const
 {
-    return Eventually([&] { return page.Rows().size() == n; }, timeoutMs);
+    return WaitUntil([&] { return page.Rows().size() == n; }, timeoutMs);
 }
 
 } // namespace e2e

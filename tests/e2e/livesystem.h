@@ -17,7 +17,7 @@ struct Page {
     HWND close = nullptr, modify = nullptr;  // Open and Pending pages
     HWND count = nullptr, profit = nullptr;  // Open and Closed pages
     HWND pair = nullptr, period = nullptr;
-    std::vector<std::vector<std::string>> Rows() const { return ListRows(list); }
+    std::vector<std::vector<std::string>> Rows() const { return testkit::ListRows(list); }
 };
 
 class LiveSystem {
@@ -29,7 +29,7 @@ public:
     // Up to a connected console showing the chart; false with the reason.
     bool Start(std::string& why);
 
-    SimRun sim;
+    testkit::SimRun sim;
     DWORD console = 0;
     HWND main = nullptr;
     HWND play = nullptr, slider = nullptr, tabs = nullptr, newOrder = nullptr;

@@ -3,6 +3,7 @@
 #include "systemtest.h"
 
 using namespace e2e;
+using namespace testkit;
 
 TEST_F(System, HudSwitchFromTheFileMenu)
 {

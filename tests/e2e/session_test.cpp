@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 using namespace e2e;
+using namespace testkit;
 
 
 TEST_F(System, StartConnectsAndShowsTheChart)
@@ -40,7 +41,7 @@ TEST_F(System, CloseOrderTravelsTheWholeRoad)
     ASSERT_TRUE(s.WaitRows(s.open, 2));
     EXPECT_EQ(Key(s.open.Rows()[0]), (Row{"1", "Buy", "0.10", "1.10015", "0.00000", "0.00000", "-1.50"}));
     EXPECT_EQ(Key(s.open.Rows()[1]), (Row{"2", "Sell", "0.20", "1.10000", "0.00000", "0.00000", "-3.00"}));
-    ASSERT_TRUE(Eventually([&] { return TextOf(s.open.count) == "2"; }));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(s.open.count) == "2"; }));
     EXPECT_EQ(TextOf(s.open.profit), "-4.5");
     EXPECT_EQ(SelectedRow(s.open.list), 1);  // the newest row has the cursor
 
@@ -58,8 +59,8 @@ TEST_F(System, CloseOrderTravelsTheWholeRoad)
     EXPECT_EQ(s.open.Rows()[0][0], "1");
     ASSERT_TRUE(s.WaitRows(s.closed, 1));
     EXPECT_EQ(Key(s.closed.Rows()[0]), (Row{"2", "Sell", "0.20", "1.10000", "0.00000", "0.00000", "-3.00"}));
-    EXPECT_TRUE(Eventually([&] { return TextOf(s.open.count) == "1" && TextOf(s.open.profit) == "-1.5"; }));
-    EXPECT_TRUE(Eventually([&] { return TextOf(s.closed.count) == "1" && TextOf(s.closed.profit) == "-3"; }));
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(s.open.count) == "1" && TextOf(s.open.profit) == "-1.5"; }));
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(s.closed.count) == "1" && TextOf(s.closed.profit) == "-3"; }));
 
     s.sim.Stop();
     ASSERT_TRUE(testkit::DismissBox("Debug", s.console).found());
@@ -74,7 +75,7 @@ TEST_F(System, PauseWaitsInTheLibraryUntilPlayIsPressedAgain)
     Click(s.play);
     ASSERT_GE(s.Logged("RECV", "|PAUSE", from), 0);
     ASSERT_GE(s.Logged("NOTE", "paused: waiting in mt4Pause", from), 0);
-    EXPECT_TRUE(Eventually([&] { return TextOf(s.play) == "Play"; }));  // PAUSEYES
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(s.play) == "Play"; }));  // PAUSEYES
 
     // A speed change while the expert advisor waits is lost.
     SliderSteps(s.slider, 1);
@@ -87,7 +88,7 @@ TEST_F(System, PauseWaitsInTheLibraryUntilPlayIsPressedAgain)
     ASSERT_TRUE(resumed) << s.sim.log.Dump();
     EXPECT_EQ(s.sim.log.Texts("CALL", "mt4Pause(").size(), 1u);
     EXPECT_EQ(s.sim.log.Texts("CALL", ") = |PAUSE").size(), 1u);
-    EXPECT_TRUE(Eventually([&] { return TextOf(s.play) == "Pause"; }));  // PAUSENO
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(s.play) == "Pause"; }));  // PAUSENO
     EXPECT_TRUE(s.sim.log.Texts("RECV", "SPEED").empty()) << s.sim.log.Dump();
 
     // Running again, the next speed change arrives.

@@ -24,13 +24,13 @@ protected:
     {
         std::string args = market;
         if (!script.empty()) {
-            const std::string path = FullPath(testkit::ArtifactPath(TestName() + ".script"));
+            const std::string path = testkit::FullPath(testkit::ArtifactPath(testkit::TestName() + ".script"));
             std::ofstream out(path);
             for (const std::string& line : script)
                 out << "command " << line << "\n";
-            args += " --script " + Quote(path);
+            args += " --script " + testkit::Quote(path);
         }
-        sys_.reset(new LiveSystem(TestName(), args));
+        sys_.reset(new LiveSystem(testkit::TestName(), args));
         std::string why;
         ASSERT_TRUE(sys_->Start(why)) << why;
     }

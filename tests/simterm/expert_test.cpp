@@ -2,11 +2,11 @@
 // bare TCP client in the console's place: the expert advisor's answers to
 // each command, its pause, its ends and its failures.
 #include "rawclient.h"
-#include "simrun.h"
-#include "testname.h"
 
 #include "boxdriver.h"
 #include "screenshot.h"
+#include "simrun.h"
+#include "testname.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 
 namespace {
 
-using e2e::Quote;
-using e2e::TestName;
+using testkit::Quote;
+using testkit::TestName;
 
 // A run without a console: a bare client connects in its place.
-struct Sim : e2e::SimRun {
+struct Sim : testkit::SimRun {
     explicit Sim(const std::string& args, const std::string& folder = testkit::ProgramFolder())
         : SimRun(TestName(), args, folder)
     {

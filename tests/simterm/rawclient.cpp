@@ -1,5 +1,7 @@
 #include "rawclient.h"
 
+#include "wait.h"
+
 RawClient::~RawClient()
 {
     Close();
@@ -46,27 +48,18 @@ std::string RawClient::Received() const
 
 size_t RawClient::WaitFor(const std::string& part, size_t from, DWORD timeoutMs) const
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
+    size_t at = std::string::npos;
+    testkit::WaitUntil([&] {
         const std::string r = Received();
-        const size_t at = from <= r.size() ? r.find(part, from) : std::string::npos;
-        if (at != std::string::npos)
-            return at + part.size();
-        if (GetTickCount() - start >= timeoutMs)
-            return std::string::npos;
-        Sleep(10);
-    }
+        at = from <= r.size() ? r.find(part, from) : std::string::npos;
+        return at != std::string::npos;
+    }, timeoutMs);
+    return at == std::string::npos ? at : at + part.size();
 }
 
 bool RawClient::WaitClosed(DWORD timeoutMs) const
 {
-    const DWORD start = GetTickCount();
-    while (!closed_) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(10);
-    }
-    return true;
+    return testkit::WaitUntil([&] { return closed_.load(); }, timeoutMs);
 }
 
 void RawClient::Close()

@@ -179,7 +179,7 @@ TEST(ConsoleSoak, TerminalEndingMidStreamShowsTheBoxAndTheWindowStaysUsable)
         ASSERT_TRUE(console.Started());
         ASSERT_TRUE(testkit::DismissBox("Startup", console.Pid()).found());
         ASSERT_TRUE(term.Accept());
-        HWND main = e2e::WaitTopWindow(console.Pid(), e2e::kMainTitle);
+        HWND main = testkit::WaitTopWindow(console.Pid(), testkit::kMainTitle);
         ASSERT_TRUE(main);
         // A stream of orders, more than one receive holds, answered in full.
         ASSERT_TRUE(term.Send(Orders(300) + "+UPD"));
@@ -202,14 +202,14 @@ TEST(ConsoleSoak, TerminalEndingMidStreamShowsTheBoxAndTheWindowStaysUsable)
         // command reports the lost link.
         EXPECT_TRUE(console.Running());
         EXPECT_TRUE(Responds(main));
-        std::vector<HWND> marker = e2e::Controls(main, "Static", "Open Orders:");
+        std::vector<HWND> marker = testkit::Controls(main, "Static", "Open Orders:");
         ASSERT_FALSE(marker.empty());
-        std::vector<HWND> lists = e2e::Controls(GetParent(marker.front()), WC_LISTVIEWA);
+        std::vector<HWND> lists = testkit::Controls(GetParent(marker.front()), WC_LISTVIEWA);
         ASSERT_FALSE(lists.empty());
         EXPECT_EQ(bench::ListCount(lists.front()), 300);
-        std::vector<HWND> play = e2e::Controls(main, "Button", "Play/Pause");
+        std::vector<HWND> play = testkit::Controls(main, "Button", "Play/Pause");
         ASSERT_FALSE(play.empty());
-        e2e::Click(play.front());
+        testkit::Click(play.front());
         testkit::Box failed = testkit::DismissBox("Error", console.Pid());
         EXPECT_EQ(failed.text, "Error in send!");
         EXPECT_TRUE(Responds(main));

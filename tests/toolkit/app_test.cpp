@@ -1,5 +1,6 @@
 // The program entry: command line, prompt caption, clean end with code 0.
 #include "boxdriver.h"
+#include "trader.h"
 
 #include <gtest/gtest.h>
 
@@ -55,28 +56,13 @@ TEST(AppMain, SplitsTheCommandLineAndEndsWithCodeZero)
     }
 }
 
-static HWND FindTitled(const char* title, DWORD pid)
-{
-    HWND found = nullptr;
-    WaitUntil([&] {
-        HWND h = FindWindowExA(nullptr, nullptr, "UppWindow", title);
-        for (; h; h = FindWindowExA(nullptr, h, "UppWindow", title)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(h, &owner);
-            if (owner == pid && IsWindowVisible(h)) { found = h; return true; }
-        }
-        return false;
-    });
-    return found;
-}
-
 TEST(AppMain, EndsWhileOtherThreadsStillRun)
 {
     Child p;
     ASSERT_TRUE(p.Start("window"));
     ASSERT_TRUE(DismissBox("toolkit_app", p.pi.dwProcessId).found());
-    HWND main = FindTitled("App Main", p.pi.dwProcessId);
-    HWND dialog = FindTitled("App Dialog", p.pi.dwProcessId);
+    HWND main = WaitTopWindow(p.pi.dwProcessId, "App Main");
+    HWND dialog = WaitTopWindow(p.pi.dwProcessId, "App Dialog");
     ASSERT_TRUE(main && dialog);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(main); }));   // the dialog is app-modal
     PostMessageA(main, WM_CLOSE, 0, 0);   // the close box ends the main loop; the dialog's thread still runs

@@ -9,9 +9,9 @@
 #include <thread>
 
 using namespace Upp;
-using drive::Pump;
-using drive::PumpUntil;
-using drive::Text;
+using testkit::Pump;
+using testkit::PumpUntil;
+using testkit::TextOf;
 
 TEST(Controls, ButtonRunsItsActionAtEveryPressOnly)
 {
@@ -19,7 +19,7 @@ TEST(Controls, ButtonRunsItsActionAtEveryPressOnly)
     w.buy.SetLabel("S&P");
     w.Open();
     HWND h = w.buy.GetHWND();
-    EXPECT_EQ(Text(h), "S&&P");   // shown as written: no access letter
+    EXPECT_EQ(TextOf(h), "S&&P");   // shown as written: no access letter
     EXPECT_TRUE(GetWindowLongPtrA(h, GWL_STYLE) & WS_BORDER);   // the black frame
     PostMessageA(h, BM_CLICK, 0, 0);
     PostMessageA(h, BM_CLICK, 0, 0);
@@ -225,7 +225,7 @@ TEST(Controls, ListUpdatedFromAnotherThreadWhileItsWindowRuns)
     EXPECT_EQ(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0), 50);
     EXPECT_EQ(w.list.GetCursor(), 49);
     EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 49);
-    EXPECT_EQ(Text(w.profit.GetHWND()), "199");
+    EXPECT_EQ(TextOf(w.profit.GetHWND()), "199");
     EXPECT_EQ(w.profit.GetInk(), Red());
     EXPECT_EQ(w.TotalActions(), 0);
 }
@@ -316,22 +316,22 @@ TEST(Controls, ListChangedInABatchShowsOnlyWhereTheBatchLeftIt)
     ASSERT_TRUE(PumpUntil([&] { return step == 1; }));
     settle();
     EXPECT_EQ(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0), 3);
-    EXPECT_NE(Text(w.profit.GetHWND()), "cleared");
+    EXPECT_NE(TextOf(w.profit.GetHWND()), "cleared");
     step = 2;
     ASSERT_TRUE(PumpUntil([&] { return step == 3; }));
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(h, LVM_GETITEMCOUNT, 0, 0) == 30; }));
     EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 29);
-    EXPECT_EQ(Text(w.profit.GetHWND()), "cleared");
+    EXPECT_EQ(TextOf(w.profit.GetHWND()), "cleared");
     step = 4;
     ASSERT_TRUE(PumpUntil([&] { return step == 5; }));
     settle();
     EXPECT_EQ(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0), 30);
-    EXPECT_EQ(Text(w.profit.GetHWND()), "cleared");
+    EXPECT_EQ(TextOf(w.profit.GetHWND()), "cleared");
     step = 6;
     receiver.join();
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(h, LVM_GETITEMCOUNT, 0, 0) == 31; }));
     EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 30);
-    EXPECT_TRUE(PumpUntil([&] { return Text(w.profit.GetHWND()) == "done"; }));
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(w.profit.GetHWND()) == "done"; }));
     EXPECT_EQ(w.TotalActions(), 0);
 }
 
@@ -389,7 +389,7 @@ TEST(Controls, ManyChangesWhileTheOwnerIsBusyShowTheLatestState)
     sender.join();   // the owner pumped nothing meanwhile
     Pump();
     EXPECT_EQ(SendMessageA(w.list.GetHWND(), LVM_GETITEMCOUNT, 0, 0), 30000);
-    EXPECT_EQ(Text(w.title.GetHWND()), "29999");
+    EXPECT_EQ(TextOf(w.title.GetHWND()), "29999");
     MSG m;
     EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));   // nothing left over
 }

@@ -1,36 +1,16 @@
 // Acting on native controls as a user would, for the toolkit's tests: each
 // action is a message posted to the control itself (never SendInput), and the
-// test's own thread pumps messages until the effect shows.
+// test's own thread pumps messages until the effect shows (the kit's Pump
+// and PumpUntil).
 #pragma once
-#include <windows.h>
+#include "wait.h"
+#include "windowread.h"
+
 #include <commctrl.h>
 
 #include <string>
 
 namespace drive {
-
-// Dispatches every message waiting for this thread.
-inline void Pump()
-{
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
-// Pumps until cond holds (false after timeoutMs, a guard against hangs).
-template <class Cond>
-bool PumpUntil(Cond cond, DWORD timeoutMs = 30000)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        Pump();
-        if (cond()) return true;
-        if (GetTickCount() - start >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
 
 inline void Type(HWND h, const std::string& text)
 {
@@ -47,13 +27,6 @@ inline void Click(HWND h, int x, int y)
 {
     PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
-inline std::string Text(HWND h)
-{
-    char buf[4096] = {};
-    GetWindowTextA(h, buf, sizeof buf);
-    return buf;
 }
 
 inline RECT ClientRect(HWND h)

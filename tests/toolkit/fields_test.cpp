@@ -9,8 +9,8 @@
 #include <thread>
 
 using namespace Upp;
-using drive::Pump;
-using drive::Text;
+using testkit::Pump;
+using testkit::TextOf;
 
 TEST(Fields, ValuesSetBeforeOpeningSurviveAndRunNoAction)
 {
@@ -21,10 +21,10 @@ TEST(Fields, ValuesSetBeforeOpeningSurviveAndRunNoAction)
     w.signedPips <<= Null;
     w.Open();
     Pump();
-    EXPECT_EQ(Text(w.price.GetHWND()), "1.2345");
-    EXPECT_EQ(Text(w.pips.GetHWND()), "-3");
-    EXPECT_EQ(Text(w.comment.GetHWND()), "  spaced ~ | text ");
-    EXPECT_EQ(Text(w.signedPips.GetHWND()), "");
+    EXPECT_EQ(TextOf(w.price.GetHWND()), "1.2345");
+    EXPECT_EQ(TextOf(w.pips.GetHWND()), "-3");
+    EXPECT_EQ(TextOf(w.comment.GetHWND()), "  spaced ~ | text ");
+    EXPECT_EQ(TextOf(w.signedPips.GetHWND()), "");
     EXPECT_EQ(AsString(~w.comment), "  spaced ~ | text ");
     EXPECT_EQ((double)~w.price, 1.2345);
     EXPECT_TRUE(IsNull(~w.signedPips));
@@ -34,7 +34,7 @@ TEST(Fields, ValuesSetBeforeOpeningSurviveAndRunNoAction)
     w.pips.SetText("12");
     w.comment.SetText("x");
     Pump();
-    EXPECT_EQ(Text(w.price.GetHWND()), "1e-005");
+    EXPECT_EQ(TextOf(w.price.GetHWND()), "1e-005");
     EXPECT_EQ(w.TotalActions(), 0);
     // The value is what the text shows, not the double that was set.
     w.price <<= 0.123456789012;
@@ -118,13 +118,13 @@ TEST(Fields, TypingIsFilteredAndEachChangeRunsTheAction)
     w.Open();
     drive::Type(w.price.GetHWND(), "1x,5e2a");
     Pump();
-    EXPECT_EQ(Text(w.price.GetHWND()), "1.5E2");
+    EXPECT_EQ(TextOf(w.price.GetHWND()), "1.5E2");
     EXPECT_EQ((double)~w.price, 150.0);
     EXPECT_EQ(w.actions["price"], 5);   // 1 , 5 e 2: the letters x and a change nothing
 
     drive::Type(w.pips.GetHWND(), "-+4.2");
     Pump();
-    EXPECT_EQ(Text(w.pips.GetHWND()), "42");   // digits only where the minimum is 0
+    EXPECT_EQ(TextOf(w.pips.GetHWND()), "42");   // digits only where the minimum is 0
     EXPECT_EQ(w.actions["pips"], 2);
 
     drive::Type(w.signedPips.GetHWND(), "-7x");
@@ -156,7 +156,7 @@ TEST(Fields, ReadOnlyFieldTakesNoTypingAndNoClick)
     drive::Type(h, "9");
     drive::Click(h, 3, 3);
     Pump();
-    EXPECT_EQ(Text(h), "12345");
+    EXPECT_EQ(TextOf(h), "12345");
     EXPECT_NE(GetFocus(), h);
     EXPECT_EQ(w.actions["readOnly"], 0);
 }
@@ -226,9 +226,9 @@ TEST(Fields, ChangesFromAnotherThreadReachTheControl)
     });
     other.join();
     EXPECT_EQ(AsString(~w.comment), "from another thread");   // the state at once
-    EXPECT_TRUE(drive::PumpUntil([&] { return Text(w.title.GetHWND()) == "EURUSD"; }));
-    EXPECT_EQ(Text(w.comment.GetHWND()), "from another thread");
-    EXPECT_EQ(Text(w.buy.GetHWND()), "Pause");
+    EXPECT_TRUE(testkit::PumpUntil([&] { return TextOf(w.title.GetHWND()) == "EURUSD"; }));
+    EXPECT_EQ(TextOf(w.comment.GetHWND()), "from another thread");
+    EXPECT_EQ(TextOf(w.buy.GetHWND()), "Pause");
     EXPECT_EQ(w.TotalActions(), 0);
 }
 
@@ -253,9 +253,9 @@ TEST(Fields, LayoutAppliedAfterValuesKeepsThem)
     EXPECT_EQ(w.fourth.GetText(), "1.2345");
     w.Open();
     Pump();
-    EXPECT_EQ(Text(w.first.GetHWND()), "-4");
-    EXPECT_EQ(Text(w.fourth.GetHWND()), "1.2345");
-    EXPECT_EQ(Text(w.note.GetHWND()), "kept");
+    EXPECT_EQ(TextOf(w.first.GetHWND()), "-4");
+    EXPECT_EQ(TextOf(w.fourth.GetHWND()), "1.2345");
+    EXPECT_EQ(TextOf(w.note.GetHWND()), "kept");
 }
 
 TEST(Fields, NoLengthLimit)

@@ -7,6 +7,7 @@
 
 using namespace Upp;
 using testkit::WaitUntil;
+using testkit::WindowThread;
 
 struct MenuWindow : TopWindow {
     typedef MenuWindow CLASSNAME;

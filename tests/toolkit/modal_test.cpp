@@ -1,11 +1,13 @@
 // Closing with the acceptance check, and app-modal runs across threads.
 #include "allwidgets.h"
+#include "boxdriver.h"
 #include "windowthread.h"
 
 #include <gtest/gtest.h>
 
 using namespace Upp;
 using testkit::WaitUntil;
+using testkit::WindowThread;
 
 struct AcceptDialog : WithAcceptForm<TopWindow> {
     AcceptDialog()

@@ -1,16 +1,12 @@
 // Windows built from a layout file: native controls, placement, Tab order.
 #include "allwidgets.h"
+#include "windowread.h"
 
 #include <gtest/gtest.h>
 
 using namespace Upp;
-
-static std::string ClassOf(HWND h)
-{
-    char cls[64] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    return cls;
-}
+using testkit::ClassOf;
+using testkit::TextOf;
 
 static RECT ChildRect(HWND h)
 {
@@ -32,9 +28,7 @@ TEST(Layout, GeneratesMembersSizeAndPlacement)
     Size sz = AllWidgetsWindow::GetLayoutSize();
     EXPECT_EQ(client.right, sz.cx);
     EXPECT_EQ(client.bottom, sz.cy);
-    char title[64];
-    GetWindowTextA(h, title, sizeof title);
-    EXPECT_STREQ(title, "All Widgets");
+    EXPECT_EQ(TextOf(h), "All Widgets");
 
     EXPECT_EQ(ClassOf(w.title.GetHWND()), "Static");
     EXPECT_EQ(ClassOf(w.buy.GetHWND()), "Button");
@@ -56,8 +50,6 @@ TEST(Layout, GeneratesMembersSizeAndPlacement)
         RECT profit = ChildRect(w.profit.GetHWND());
         EXPECT_EQ(profit.left, 272);
     }
-    char text[64];
-    GetWindowTextA(w.title.GetHWND(), text, sizeof text);
-    EXPECT_STREQ(text, "S&P 500");
+    EXPECT_EQ(TextOf(w.title.GetHWND()), "S&P 500");
     EXPECT_TRUE(GetWindowLongPtrA(w.title.GetHWND(), GWL_STYLE) & SS_NOPREFIX);
 }

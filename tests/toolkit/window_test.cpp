@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace Upp;
-using drive::Pump;
+using testkit::Pump;
 
 static RECT WorkArea()
 {

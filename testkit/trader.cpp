@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace e2e {
+namespace testkit {
 
 namespace {
 
@@ -18,25 +18,19 @@ DWORD PidOf(HWND h)
 struct TopSearch {
     DWORD pid;
     std::string title, cls;
-    HWND found;
+    std::vector<HWND> found;
 };
 
-BOOL CALLBACK FindTop(HWND h, LPARAM lp)
+BOOL CALLBACK MatchTop(HWND h, LPARAM lp)
 {
     auto* s = reinterpret_cast<TopSearch*>(lp);
-    if (PidOf(h) != s->pid || !IsWindowVisible(h))
+    if ((s->pid != 0 && PidOf(h) != s->pid) || !IsWindowVisible(h))
         return TRUE;
-    if ((!s->title.empty() && TextOf(h) != s->title) || (!s->cls.empty() && ClassOf(h) != s->cls))
+    // The class first: it costs no message to a window of another process.
+    if ((!s->cls.empty() && ClassOf(h) != s->cls) || (!s->title.empty() && TextOf(h) != s->title))
         return TRUE;
-    s->found = h;
-    return FALSE;
-}
-
-HWND FindTop(DWORD pid, const std::string& title, const std::string& cls)
-{
-    TopSearch s{pid, title, cls, nullptr};
-    EnumWindows(FindTop, reinterpret_cast<LPARAM>(&s));
-    return s.found;
+    s->found.push_back(h);
+    return TRUE;
 }
 
 BOOL CALLBACK Collect(HWND h, LPARAM lp)
@@ -144,47 +138,29 @@ void Key(HWND h, UINT vk, bool post)
 
 } // namespace
 
-std::string ClassOf(HWND h)
+std::vector<HWND> TopWindows(DWORD pid, const std::string& title, const std::string& cls)
 {
-    char buf[256] = "";
-    GetClassNameA(h, buf, sizeof buf);
-    return buf;
+    TopSearch s{pid, title, cls, {}};
+    EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));
+    return s.found;
 }
 
-std::string TextOf(HWND h)
+HWND FindTopWindow(DWORD pid, const std::string& title, const std::string& cls)
 {
-    const LRESULT n = SendMessageA(h, WM_GETTEXTLENGTH, 0, 0);
-    std::string s(size_t(n) + 1, '\0');
-    const LRESULT got = SendMessageA(h, WM_GETTEXT, WPARAM(s.size()), reinterpret_cast<LPARAM>(&s[0]));
-    s.resize(size_t(got < 0 ? 0 : got));
-    return s;
-}
-
-bool Visible(HWND h)
-{
-    return IsWindowVisible(h) != FALSE;
-}
-
-bool Enabled(HWND h)
-{
-    return IsWindowEnabled(h) != FALSE;
-}
-
-HWND FindTopWindow(DWORD pid, const std::string& title)
-{
-    return FindTop(pid, title, std::string());
+    const std::vector<HWND> all = TopWindows(pid, title, cls);
+    return all.empty() ? nullptr : all.front();
 }
 
 HWND WaitTopWindow(DWORD pid, const std::string& title, DWORD timeoutMs)
 {
     HWND h = nullptr;
-    Eventually([&] { return (h = FindTopWindow(pid, title)) != nullptr; }, timeoutMs);
+    WaitUntil([&] { return (h = FindTopWindow(pid, title)) != nullptr; }, timeoutMs);
     return h;
 }
 
 bool WaitTopWindowGone(DWORD pid, const std::string& title, DWORD timeoutMs)
 {
-    return Eventually([&] { return FindTopWindow(pid, title) == nullptr; }, timeoutMs);
+    return WaitUntil([&] { return FindTopWindow(pid, title) == nullptr; }, timeoutMs);
 }
 
 std::vector<HWND> Controls(HWND top, const std::string& cls, const std::string& text, bool visibleOnly)
@@ -200,6 +176,12 @@ std::vector<HWND> Controls(HWND top, const std::string& cls, const std::string& 
         out.push_back(h);
     }
     return out;
+}
+
+HWND FindChild(HWND top, const std::string& cls, const std::string& text)
+{
+    const std::vector<HWND> found = Controls(top, cls, text, true);
+    return found.empty() ? nullptr : found.front();
 }
 
 HWND ControlOnPage(HWND top, const std::string& cls, const std::string& text, const std::string& marker)
@@ -298,12 +280,12 @@ bool ChooseMenuItem(HWND top, int index, DWORD timeoutMs)
     PostMessageA(GetParent(bar), WM_COMMAND, MAKEWPARAM(1000, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
     const DWORD pid = PidOf(top);
     HWND popup = nullptr;
-    if (!Eventually([&] { return (popup = FindTop(pid, std::string(), "#32768")) != nullptr; }, timeoutMs))
+    if (!WaitUntil([&] { return (popup = FindTopWindow(pid, std::string(), "#32768")) != nullptr; }, timeoutMs))
         return false;
     for (int i = 0; i <= index; ++i)
         Key(popup, VK_DOWN, true);
     Key(popup, VK_RETURN, true);
-    return Eventually([&] { return FindTop(pid, std::string(), "#32768") == nullptr; }, timeoutMs);
+    return WaitUntil([&] { return FindTopWindow(pid, std::string(), "#32768") == nullptr; }, timeoutMs);
 }
 
 std::vector<std::vector<std::string>> ListRows(HWND list)
@@ -342,4 +324,4 @@ int SelectedRow(HWND list)
     return int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
 }
 
-} // namespace e2e
+} // namespace testkit

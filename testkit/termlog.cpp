@@ -1,9 +1,11 @@
 #include "termlog.h"
 
+#include "wait.h"
+
 #include <cstdio>
 #include <cstdlib>
 
-namespace e2e {
+namespace testkit {
 
 std::string TermLog::Dump() const
 {
@@ -54,16 +56,15 @@ std::vector<std::string> TermLog::Texts(const std::string& kind, const std::stri
 
 int TermLog::WaitFor(const std::string& kind, const std::string& part, int from, DWORD timeoutMs) const
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
+    int found = -1;
+    WaitUntil([&] {
         const std::vector<LogLine> lines = Lines();
-        for (int i = from; i < int(lines.size()); ++i)
+        for (int i = from; i < int(lines.size()) && found < 0; ++i)
             if (lines[i].kind == kind && lines[i].text.find(part) != std::string::npos)
-                return i;
-        if (GetTickCount() - start >= timeoutMs)
-            return -1;
-        Sleep(20);
-    }
+                found = i;
+        return found >= 0;
+    }, timeoutMs);
+    return found;
 }
 
 int TermLog::WaitForPort(DWORD timeoutMs) const
@@ -76,4 +77,4 @@ int TermLog::WaitForPort(DWORD timeoutMs) const
     return std::atoi(text.c_str() + text.find(key) + key.size());
 }
 
-} // namespace e2e
+} // namespace testkit

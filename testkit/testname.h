@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace e2e {
+namespace testkit {
 
 inline std::string TestName()
 {
@@ -12,4 +12,4 @@ inline std::string TestName()
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
-} // namespace e2e
+} // namespace testkit

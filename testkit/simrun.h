@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace e2e {
+namespace testkit {
 
 std::string FullPath(const std::string& path);
 std::string Quote(const std::string& s);
@@ -17,15 +17,15 @@ struct SimRun {
     std::string name;
     TermLog log;
     std::string stopFile;
-    testkit::Process proc;
+    Process proc;
 
     // name makes the files unique; args go after the log and stop options.
     SimRun(const std::string& name, const std::string& args,
-           const std::string& folder = testkit::ProgramFolder());
+           const std::string& folder = ProgramFolder());
     // Asks the terminal to end its session (it calls socketCleanup).
     void Stop() const;
     // The exit code, or -1 when it did not end in time.
     long Exit(DWORD timeoutMs = 30000) const;
 };
 
-} // namespace e2e
+} // namespace testkit

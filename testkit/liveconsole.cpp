@@ -1,5 +1,7 @@
 #include "liveconsole.h"
 
+#include "trader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,27 +21,14 @@ void InitToolkitOnce()
 // ends.
 bool LinkEnded() { return conn == (int)(intptr_t)INVALID_SOCKET; }
 
-BOOL CALLBACK CloseModifyDialog(HWND h, LPARAM count)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    char title[64] = {};
-    GetWindowTextA(h, title, sizeof title);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(h) && lstrcmpA(title, "Modify Order") == 0) {
-        PostMessageA(h, WM_CLOSE, 0, 0);
-        ++*reinterpret_cast<int*>(count);
-    }
-    return TRUE;
-}
-
 // Each "MODDATA" opens a dialog on a thread of its own: close them all and
 // wait for their threads, also those still building their dialog, which
 // would otherwise outlive the window and the test.
 bool CloseModifyDialogs()
 {
     return testkit::WaitUntil([] {
-        int open = 0;
-        EnumWindows(CloseModifyDialog, reinterpret_cast<LPARAM>(&open));
+        for (HWND h : testkit::TopWindows(testkit::ThisProcess(), "Modify Order"))
+            PostMessageA(h, WM_CLOSE, 0, 0);
         return modifyThreads.load() == 0;
     }, 60000);
 }
@@ -75,7 +64,7 @@ bool LiveConsole::Start(int port)
     bool connected = port != 0 || term.Accept();
     EXPECT_TRUE(connected) << "the console did not connect";
     // Shown only once every control has its native window.
-    bool open = Eventually([&] { return built_ && win && win->InLoop() && IsWindowVisible(win->GetHWND()); });
+    bool open = testkit::WaitUntil([&] { return built_ && win && win->InLoop() && IsWindowVisible(win->GetHWND()); });
     EXPECT_TRUE(open) << "the window did not open";
     return box.found() && connected && open;
 }
@@ -126,7 +115,7 @@ std::string LiveConsole::SentUntilNow()
         std::string all = term.Received();
         return all.size() >= marks.size() && all.compare(all.size() - marks.size(), marks.size(), marks) == 0;
     };
-    bool came = Eventually(ends);
+    bool came = testkit::WaitUntil(ends);
     EXPECT_TRUE(came) << "the replies did not come";
     std::string all = term.Received();
     term.ClearReceived();

@@ -1,7 +1,8 @@
 // Loads Ostrel.dll by name, as MT4 does, and resolves every export under its
 // plain and its decorated name; both must be the same function.
 #pragma once
-#include <windows.h>
+#include "wait.h"
+
 #include <string>
 
 struct OstrelApi {
@@ -63,3 +64,12 @@ private:
         out = reinterpret_cast<F>(reinterpret_cast<void*>(b ? b : a));
     }
 };
+
+// Polls mt4Recv until it answers something other than "block", and returns
+// that ("block" after timeoutMs).
+inline std::string RecvNext(const OstrelApi& api, int conn, DWORD timeoutMs = 30000)
+{
+    std::string got;
+    testkit::WaitUntil([&] { return (got = api.mt4Recv(conn)) != "block"; }, timeoutMs);
+    return got;
+}

@@ -75,11 +75,4 @@ private:
 // The caption of the toolkit's prompts in this program.
 std::string PromptCaption();
 
-// Waits for text to hold.
-template <class Cond>
-bool Eventually(Cond cond)
-{
-    return testkit::WaitUntil(cond, 30000);
-}
-
 } // namespace consoletest

@@ -89,15 +89,7 @@ protected:
     }
 
     // Polls mt4Recv until it answers something other than "block".
-    std::string RecvNext(int conn, DWORD timeoutMs = 30000)
-    {
-        DWORD start = GetTickCount();
-        for (;;) {
-            std::string got = dll->mt4Recv(conn);
-            if (got != "block" || GetTickCount() - start >= timeoutMs) return got;
-            Sleep(2);
-        }
-    }
+    std::string RecvNext(int conn, DWORD timeoutMs = 30000) { return ::RecvNext(*dll, conn, timeoutMs); }
 
     OstrelApi* dll = nullptr;
 };

@@ -2,13 +2,13 @@
 // the road of a request: what the terminal sent (SEND), what reached it
 // through mt4Recv (RECV), its library calls (CALL), notes and failures.
 #pragma once
-#include <winsock2.h>  // before windows.h, as the test tools include it
+#include <winsock2.h> // before windows.h, for tests that also use sockets
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace testkit {
 
 struct LogLine {
     std::string kind;  // SEND, RECV, CALL, NOTE, FAIL
@@ -38,4 +38,4 @@ private:
     std::string path_;
 };
 
-} // namespace e2e
+} // namespace testkit

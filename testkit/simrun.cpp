@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-namespace e2e {
+namespace testkit {
 
 std::string FullPath(const std::string& path)
 {
@@ -19,13 +19,12 @@ std::string Quote(const std::string& s)
 }
 
 SimRun::SimRun(const std::string& n, const std::string& args, const std::string& folder)
-    : name(n), log(FullPath(testkit::ArtifactPath(n + ".log"))), stopFile(FullPath(testkit::ArtifactPath(n + ".stop")))
+    : name(n), log(FullPath(ArtifactPath(n + ".log"))), stopFile(FullPath(ArtifactPath(n + ".stop")))
 {
     DeleteFileA(log.Path().c_str());
     DeleteFileA(stopFile.c_str());
-    proc = testkit::Process::Start(folder + "\\simterm.exe",
-                                   "--log " + Quote(log.Path()) + " --stop-file " + Quote(stopFile) + " " + args,
-                                   folder);
+    proc = Process::Start(folder + "\\simterm.exe",
+                          "--log " + Quote(log.Path()) + " --stop-file " + Quote(stopFile) + " " + args, folder);
 }
 
 void SimRun::Stop() const
@@ -39,4 +38,4 @@ long SimRun::Exit(DWORD timeoutMs) const
     return proc.WaitExit(timeoutMs, &code) ? long(code) : -1;
 }
 
-} // namespace e2e
+} // namespace testkit

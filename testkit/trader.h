@@ -1,34 +1,36 @@
-// Acts as the trader at the real console in another process: finds its
-// windows and controls by process id and drives them with the messages a
-// mouse or keyboard would produce (BM_CLICK, WM_CHAR, WM_KEYDOWN, WM_COMMAND
-// and notifications), never through the foreground window or the cursor.
+// Acts as the trader at the console's windows, in this process or another:
+// finds windows and controls by process, caption and place, and drives them
+// with the messages a mouse or keyboard would produce (BM_CLICK, WM_CHAR,
+// WM_KEYDOWN, WM_COMMAND and notifications), never through the foreground
+// window or the cursor.
 #pragma once
-#include <winsock2.h>  // before windows.h, as the test tools include it
-#include <windows.h>
+#include "wait.h"
+#include "windowread.h"
+
 #include <commctrl.h>
 
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace testkit {
 
 const char* const kMainTitle = "Brevane Tester Pro v1.0";
 
-// The visible top-level window of pid with this title (and class, if given).
-HWND FindTopWindow(DWORD pid, const std::string& title);
+// The visible top-level windows of process pid (0: of any process) with this
+// title and class (empty: any), in the system's order.
+std::vector<HWND> TopWindows(DWORD pid, const std::string& title, const std::string& cls = std::string());
+// The first of them, or null.
+HWND FindTopWindow(DWORD pid, const std::string& title, const std::string& cls = std::string());
 HWND WaitTopWindow(DWORD pid, const std::string& title, DWORD timeoutMs = 30000);
 // True once no visible window of pid has this title.
 bool WaitTopWindowGone(DWORD pid, const std::string& title, DWORD timeoutMs = 30000);
-
-std::string ClassOf(HWND h);
-std::string TextOf(HWND h);  // WM_GETTEXT
-bool Visible(HWND h);
-bool Enabled(HWND h);
 
 // Every window below top whose class and text match (empty: any), in
 // creation order; visible ones only when visibleOnly.
 std::vector<HWND> Controls(HWND top, const std::string& cls, const std::string& text = std::string(),
                            bool visibleOnly = false);
+// The first visible one of them, or null.
+HWND FindChild(HWND top, const std::string& cls, const std::string& text);
 // The one such control inside the same page as a static text marker (e.g.
 // the Open page's "Close Order": the one whose page holds "Open Orders:").
 HWND ControlOnPage(HWND top, const std::string& cls, const std::string& text, const std::string& marker);
@@ -65,18 +67,4 @@ std::vector<std::vector<std::string>> ListRows(HWND list);
 // The selected row, or -1.
 int SelectedRow(HWND list);
 
-// Polls until cond holds (true) or timeoutMs passes (false).
-template <class Cond>
-bool Eventually(Cond cond, DWORD timeoutMs = 30000)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (cond())
-            return true;
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(20);
-    }
-}
-
-} // namespace e2e
+} // namespace testkit
