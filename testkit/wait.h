@@ -1,6 +1,6 @@
 // Waiting in tests: for something to happen (with a guard against hangs, not
-// a time limit: a slow machine only waits longer), and for a thread's own
-// windows while it waits.
+// a time limit: a slow machine only waits longer), for something not to
+// happen, and for a thread's own windows while it waits.
 #pragma once
 #include <winsock2.h> // before windows.h, for tests that also use sockets
 #include <windows.h>
@@ -20,6 +20,16 @@ bool WaitUntil(Cond cond, DWORD timeoutMs = 30000)
             return false;
         Sleep(5);
     }
+}
+
+// For checks that something does not happen: watches cond for ms
+// milliseconds and answers true when it never held. Nothing can prove an
+// event will never come; ms is how long it is given to show, so it bounds
+// what the check can catch, never the time a passing test needs.
+template <class Cond>
+bool StillFalseAfter(DWORD ms, Cond cond)
+{
+    return !WaitUntil(cond, ms) && !cond();
 }
 
 // Dispatches every message waiting for the calling thread.

@@ -40,8 +40,7 @@ TEST_F(Bridge, Mt4ConnectReachesAListenerByAddressOrName)
             got = dll->mt4Recv(s);
             returned = true;
         });
-        Sleep(200);
-        EXPECT_FALSE(returned.load()) << c.host;
+        EXPECT_TRUE(testkit::StillFalseAfter(200, [&] { return returned.load(); })) << c.host;
         SendAll(accepted, "+HELLO");
         reader.join();
         EXPECT_EQ(got, "+HELLO") << c.host;

@@ -139,8 +139,8 @@ TEST_F(Bridge, RunProcessWaitReturnsOnlyAfterTheProgramEnded)
     });
     std::vector<Record> runs = WaitForRecords(path);
     ASSERT_EQ(runs.size(), 1u);
-    Sleep(200);
-    EXPECT_FALSE(returned.load()) << "returned while the program still ran";
+    EXPECT_TRUE(testkit::StillFalseAfter(200, [&] { return returned.load(); }))
+        << "returned while the program still ran";
     EXPECT_EQ(runs[0].commandLine, path + " -12");
     s.Touch("rec.exe.go");
     caller.join();

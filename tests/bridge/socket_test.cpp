@@ -54,8 +54,8 @@ TEST_F(Bridge, AcceptSocketWaitsForThePeerAndGreetsIt)
     int port = LocalPort(AsSocket(listener));
     std::atomic<int> conn{0};
     std::thread acceptor([&] { conn = dll->acceptSocket(listener); });
-    Sleep(300);
-    EXPECT_EQ(conn.load(), 0) << "returned before any peer connected";
+    EXPECT_TRUE(testkit::StillFalseAfter(300, [&] { return conn.load() != 0; }))
+        << "returned before any peer connected";
     SOCKET console = Connect(port);
     ASSERT_NE(console, INVALID_SOCKET);
     acceptor.join();
@@ -308,9 +308,9 @@ TEST_F(Bridge, Mt4PauseEndsOnlyOnALonePause)
     for (const char* other : {"|PAUSE|SPEED~3", "|pause", "|SPEED~4", "|PAUSE "}) {
         ASSERT_TRUE(SendAll(l.console, other));
         ASSERT_TRUE(testkit::WaitUntil([&] { return Pending(AsSocket(l.conn)) == 0; }));
-        Sleep(100); // the wait polls every 10 ms: anything late is taken by now
+        // The wait polls every 10 ms: anything late is taken by then.
+        EXPECT_TRUE(testkit::StillFalseAfter(100, [&] { return returned.load(); })) << "ended on " << other;
         ASSERT_EQ(Pending(AsSocket(l.conn)), 0u);
-        EXPECT_FALSE(returned.load()) << "ended on " << other;
     }
     ASSERT_TRUE(SendAll(l.console, "|PAUSE"));
     bool ended = testkit::WaitUntil([&] { return returned.load(); });

@@ -5,6 +5,7 @@
 #include "systemtest.h"
 
 #include "boxdriver.h"
+#include "pauseresume.h"
 
 #include <cstdlib>
 
@@ -79,13 +80,10 @@ TEST_F(System, PauseWaitsInTheLibraryUntilPlayIsPressedAgain)
 
     // A speed change while the expert advisor waits is lost.
     SliderSteps(s.slider, 1);
-    Sleep(300);
-    bool resumed = false;
-    for (int press = 0; press < 5 && !resumed; ++press) {
-        Click(s.play);  // pressed again should the resume have been glued to the speed command
-        resumed = s.sim.log.WaitFor("SEND", "+PAUSENO", from, 5000) >= 0;
-    }
-    ASSERT_TRUE(resumed) << s.sim.log.Dump();
+    Sleep(300);  // the speed command reaches the library on its own, during the pause
+    ASSERT_TRUE(PressUntilResumed([&] { Click(s.play); },
+                                  [&](DWORD ms) { return s.sim.log.WaitFor("SEND", "+PAUSENO", from, ms) >= 0; }))
+        << s.sim.log.Dump();
     EXPECT_EQ(s.sim.log.Texts("CALL", "mt4Pause(").size(), 1u);
     EXPECT_EQ(s.sim.log.Texts("CALL", ") = |PAUSE").size(), 1u);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(s.play) == "Pause"; }));  // PAUSENO
@@ -113,8 +111,7 @@ TEST_F(System, TerminalEndLeavesTheConsoleOpen)
     EXPECT_EQ(s.sim.log.Texts("CALL", "socketCleanup(").size(), 1u);
 
     // The console stays open with its lists; a command now fails at the send.
-    Sleep(500);
-    EXPECT_TRUE(FindTopWindow(s.console, kMainTitle));
+    EXPECT_TRUE(StillFalseAfter(500, [&] { return FindTopWindow(s.console, kMainTitle) == nullptr; }));
     EXPECT_EQ(s.open.Rows().size(), 1u);
     Click(s.open.close);
     const testkit::Box error = testkit::DismissBox("Error", s.console);

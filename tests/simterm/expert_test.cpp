@@ -4,6 +4,7 @@
 #include "rawclient.h"
 
 #include "boxdriver.h"
+#include "pauseresume.h"
 #include "screenshot.h"
 #include "simrun.h"
 #include "testname.h"
@@ -144,15 +145,10 @@ TEST(Expert, PauseWaitsInTheLibraryAndLosesWhatComesMeanwhile)
     ASSERT_NE(c.WaitFor("+PAUSEYES", at), std::string::npos);
     ASSERT_GE(sim.log.WaitFor("NOTE", "paused: waiting in mt4Pause"), 0);
     ASSERT_TRUE(c.Send("|SPEED~3"));
-    Sleep(300);
-    // The resume ends the wait only when it arrives alone; should it have
-    // been glued to the speed command, press again.
-    size_t resumed = std::string::npos;
-    for (int press = 0; press < 5 && resumed == std::string::npos; ++press) {
-        ASSERT_TRUE(c.Send("|PAUSE"));
-        resumed = c.WaitFor("+PAUSENO", at, 5000);
-    }
-    ASSERT_NE(resumed, std::string::npos) << sim.log.Dump();
+    Sleep(300); // the speed command reaches the library on its own, during the pause
+    auto press = [&] { EXPECT_TRUE(c.Send("|PAUSE")); };
+    auto resumed = [&](DWORD ms) { return c.WaitFor("+PAUSENO", at, ms) != std::string::npos; };
+    ASSERT_TRUE(testkit::PressUntilResumed(press, resumed)) << sim.log.Dump();
     EXPECT_GE(sim.log.WaitFor("CALL", "mt4Pause("), 0);
     EXPECT_EQ(sim.log.Texts("CALL", ") = |PAUSE").size(), 1u);
 

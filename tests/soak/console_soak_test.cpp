@@ -64,7 +64,8 @@ TEST(ConsoleSoak, GeneratedChunksGetExactlyTheRepliesTheyAskFor)
         // Now and then: everything owed so far has come, and nothing more.
         if (i % 500 == 499 || i == count - 1) {
             ASSERT_TRUE(c.term.WaitForBytes(owed.size())) << "after chunk " << i;
-            Sleep(20);
+            ASSERT_TRUE(testkit::StillFalseAfter(20, [&] { return c.term.Received().size() > owed.size(); }))
+                << "more replies than owed after chunk " << i;
             std::string got = c.term.Received();
             ASSERT_EQ(got.size(), owed.size()) << "after chunk " << i;
             ASSERT_TRUE(got == owed) << "replies differ after chunk " << i << ": last chunk " << chunk;

@@ -139,8 +139,8 @@ TEST_F(LibrarySoak, Mt4PauseOutlastsGarbageAndEndsOnPauseCloseOrReset)
             ASSERT_TRUE(SendAll(l.console, p));
             ASSERT_TRUE(testkit::WaitUntil([&] { return Pending(AsSocket(l.conn)) == 0; }));
         }
-        Sleep(50); // the last piece may still be in the wait's hands
-        EXPECT_FALSE(returned.load());
+        // The last piece may still be in the wait's hands.
+        EXPECT_TRUE(testkit::StillFalseAfter(50, [&] { return returned.load(); }));
         if (finish == Finish::Pause) {
             ASSERT_TRUE(SendAll(l.console, "|PAUSE"));
         } else {
@@ -175,8 +175,7 @@ TEST_F(LibrarySoak, Mt4PauseAndMt4RecvEndOnAResetFromANativePeer)
         answer = dll->mt4Pause(s);
         returned = true;
     });
-    Sleep(100);
-    EXPECT_FALSE(returned.load());
+    EXPECT_TRUE(testkit::StillFalseAfter(100, [&] { return returned.load(); }));
     ASSERT_TRUE(reset.Reset());
     bool ended = testkit::WaitUntil([&] { return returned.load(); });
     if (!ended) shutdown(AsSocket(s), SD_RECEIVE); // ends the wait

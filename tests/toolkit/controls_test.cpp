@@ -312,9 +312,13 @@ TEST(Controls, ListChangedInABatchShowsOnlyWhereTheBatchLeftIt)
         step = 5;
         while (step != 6) Sleep(1);
     });
-    auto settle = [] { for (int i = 0; i < 20; i++) { Pump(); Sleep(10); } };
+    // The window's messages dispatched for a while, the list and the label
+    // must not show what the batch holds back.
     ASSERT_TRUE(PumpUntil([&] { return step == 1; }));
-    settle();
+    EXPECT_TRUE(testkit::StillFalseAfter(200, [&] {
+        Pump();
+        return SendMessageA(h, LVM_GETITEMCOUNT, 0, 0) != 3 || TextOf(w.profit.GetHWND()) == "cleared";
+    }));
     EXPECT_EQ(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_NE(TextOf(w.profit.GetHWND()), "cleared");
     step = 2;
@@ -324,7 +328,10 @@ TEST(Controls, ListChangedInABatchShowsOnlyWhereTheBatchLeftIt)
     EXPECT_EQ(TextOf(w.profit.GetHWND()), "cleared");
     step = 4;
     ASSERT_TRUE(PumpUntil([&] { return step == 5; }));
-    settle();
+    EXPECT_TRUE(testkit::StillFalseAfter(200, [&] {
+        Pump();
+        return SendMessageA(h, LVM_GETITEMCOUNT, 0, 0) != 30 || TextOf(w.profit.GetHWND()) != "cleared";
+    }));
     EXPECT_EQ(SendMessageA(h, LVM_GETITEMCOUNT, 0, 0), 30);
     EXPECT_EQ(TextOf(w.profit.GetHWND()), "cleared");
     step = 6;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace Upp;
+using testkit::StillFalseAfter;
 using testkit::WaitUntil;
 using testkit::WindowThread;
 
@@ -44,9 +45,9 @@ TEST(Accept, FirstRefusingEnabledVisibleFieldKeepsTheWindowOpen)
     // Enter and Esc close nothing.
     PostMessageA(d->note.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
     PostMessageA(d->note.GetHWND(), WM_KEYDOWN, VK_ESCAPE, 1);
-    Sleep(200);
-    EXPECT_FALSE(dlg.Done());
-    EXPECT_FALSE(testkit::BoxIsOpen(caption, testkit::ThisProcess()));
+    EXPECT_TRUE(StillFalseAfter(200, [&] {
+        return dlg.Done() || testkit::BoxIsOpen(caption, testkit::ThisProcess());
+    }));
 
     PostMessageA(h, WM_CLOSE, 0, 0);
     testkit::Box box = testkit::DismissBox(caption, testkit::ThisProcess());
@@ -147,9 +148,8 @@ TEST(AppModal, TwoDialogsOpenedAtOnceDoNotLockEachOtherOut)
         ASSERT_TRUE(ha && hb);
         // Exactly one of the two takes input, and the main window none.
         EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(main) && (!!IsWindowEnabled(ha) != !!IsWindowEnabled(hb)); }));
-        Sleep(50);
+        EXPECT_TRUE(StillFalseAfter(50, [&] { return !!IsWindowEnabled(ha) == !!IsWindowEnabled(hb); })) << round;
         bool aActive = IsWindowEnabled(ha);
-        EXPECT_NE(aActive, !!IsWindowEnabled(hb)) << round;
         WindowThread<PlainWindow>& first = aActive ? a : b;
         WindowThread<PlainWindow>& second = aActive ? b : a;
         HWND secondH = aActive ? hb : ha;
@@ -246,8 +246,7 @@ TEST(Keys, EnterAndSpacePressTheFocusedButtonEscClosesNothing)
     PostMessageA(b, WM_KEYUP, VK_SPACE, 0xC0000001);
     ASSERT_TRUE(WaitUntil([&] { return w->firstPresses == 2; }));
     PostMessageA(b, WM_KEYDOWN, VK_ESCAPE, 1);
-    Sleep(100);
-    EXPECT_FALSE(wt.Done());   // Esc closes nothing
+    EXPECT_TRUE(StillFalseAfter(100, [&] { return wt.Done(); }));   // Esc closes nothing
     EXPECT_EQ(w->firstPresses, 2);
     EXPECT_EQ(w->secondPresses, 0);
 }
