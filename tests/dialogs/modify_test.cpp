@@ -19,38 +19,22 @@ using Form = ModifyForm;
 class ModifyTest : public DialogTest {
 };
 
-TEST_F(ModifyTest, ShowsItsMessageAndSendsNothingOnOpening)
+// The frame, the playback controls and the silence of an opening: see
+// OrderDialogs.FirstOpening... (both dialogs in one table).
+TEST_F(ModifyTest, ShowsItsMessageOnOpening)
 {
     StoreModValues(Order("Sell Limit"));
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-
-    EXPECT_EQ("Modify Order", TextOf(dlg.Hwnd()));
-    LONG style = GetWindowLongA(dlg.Hwnd(), GWL_STYLE);
-    EXPECT_FALSE(style & WS_THICKFRAME);
-    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-    EXPECT_TRUE(style & WS_SYSMENU);
-    RECT client;
-    GetClientRect(dlg.Hwnd(), &client);
-    EXPECT_EQ(Ctrl::LayoutZoom(376, 436), Size(client.right, client.bottom));
-
-    EXPECT_EQ("EURUSD", TextOf(f.sym));
-    EXPECT_EQ("1.5", TextOf(f.price));
-    EXPECT_EQ("0.10", TextOf(f.lots));
-    EXPECT_EQ("Sell Limit", TextOf(f.type));
-    EXPECT_EQ("12345", TextOf(f.ticket));
-    EXPECT_EQ("-1.25", TextOf(f.profit));
-    EXPECT_EQ("my order", TextOf(f.comment));
-    EXPECT_EQ("1.4", TextOf(f.sl));
-    EXPECT_EQ("1.6", TextOf(f.tp));
-    EXPECT_EQ("10", TextOf(f.slPips));
-    EXPECT_EQ("0", TextOf(f.trail));
-    EXPECT_EQ(10, (int)SendMessageA(f.slider, TBM_GETPOS, 0, 0));
-    EXPECT_EQ("Pause", TextOf(f.play));
-
+    const std::pair<HWND, const char*> shown[] = {
+        {f.sym, "EURUSD"}, {f.price, "1.5"},   {f.lots, "0.10"},       {f.type, "Sell Limit"},
+        {f.ticket, "12345"}, {f.profit, "-1.25"}, {f.comment, "my order"}, {f.sl, "1.4"},
+        {f.tp, "1.6"},     {f.slPips, "10"},   {f.trail, "0"},
+    };
+    for (const auto& s : shown)
+        EXPECT_EQ(s.second, TextOf(s.first));
     ASSERT_TRUE(dlg.CloseAndWait());
-    EXPECT_TRUE(link.Settled().empty());
 }
 
 TEST_F(ModifyTest, NumberFieldsReadTheTerminalTextsAsAtofAndAtoi)

@@ -33,22 +33,13 @@ std::vector<std::string> Fields(const std::string& command)
 class NewOrderTest : public DialogTest {
 };
 
-TEST_F(NewOrderTest, FirstOpeningShowsTheDefaultsAndSendsNothing)
+// The frame, the playback controls and the silence of an opening: see
+// OrderDialogs.FirstOpening... (both dialogs in one table).
+TEST_F(NewOrderTest, FirstOpeningShowsTheDefaults)
 {
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-
-    EXPECT_EQ("New Order", TextOf(dlg.Hwnd()));
-    LONG style = GetWindowLongA(dlg.Hwnd(), GWL_STYLE);
-    EXPECT_FALSE(style & WS_THICKFRAME);
-    EXPECT_FALSE(style & WS_MINIMIZEBOX);
-    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_TRUE(style & WS_SYSMENU);
-    RECT client;
-    GetClientRect(dlg.Hwnd(), &client);
-    EXPECT_EQ(Ctrl::LayoutZoom(468, 456), Size(client.right, client.bottom));
-
     EXPECT_EQ("0.1", TextOf(f.vol));
     for (HWND zero : {f.sl, f.tp, f.slPips, f.tpPips, f.trail, f.be, f.pendPrice})
         EXPECT_EQ("0", TextOf(zero));
@@ -64,12 +55,8 @@ TEST_F(NewOrderTest, FirstOpeningShowsTheDefaultsAndSendsNothing)
         EXPECT_FALSE(Visible(p));
     EXPECT_TRUE(Enabled(f.sl));
     EXPECT_TRUE(Enabled(f.tp));
-    EXPECT_EQ(10, SliderPos(f.slider));
-    EXPECT_EQ("Pause", TextOf(f.play));
     EXPECT_EQ("", TextOf(f.pair)); // no symbol reported yet: empty, not "N/A"
-
     ASSERT_TRUE(dlg.CloseAndWait());
-    EXPECT_TRUE(link.Settled().empty());
 }
 
 TEST_F(NewOrderTest, PauseStateAndSymbolAreTakenAtOpeningOnly)
