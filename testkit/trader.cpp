@@ -102,10 +102,11 @@ std::vector<HWND> RightOf(HWND top, const std::string& caption, const std::strin
     for (HWND h : Descendants(top)) {
         if (GetParent(h) != GetParent(label) || lstrcmpiA(ClassOf(h).c_str(), cls.c_str()) != 0 || h == label)
             continue;
-        // On the same row: the middles less than half a row apart.
+        // On the same row: the middles less than half a row apart. Right of
+        // it: past its middle (a layout may let a label reach into its field).
         const RECT r = ScreenRect(h);
         const long dy = (r.top + r.bottom) / 2 - (lr.top + lr.bottom) / 2;
-        if (std::abs(dy) * 2 < lr.bottom - lr.top && r.left >= lr.right - 2)
+        if (std::abs(dy) * 2 < lr.bottom - lr.top && r.left > (lr.left + lr.right) / 2)
             out.push_back(h);
     }
     std::sort(out.begin(), out.end(), [](HWND a, HWND b) { return ScreenRect(a).left < ScreenRect(b).left; });

@@ -1,9 +1,12 @@
 // The dispatcher applied to a live main window: rows, labels, colours,
 // cursor, pause state and replies, one received text at a time.
 #include "liveconsole.h"
+#include "trader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace consoletest;
@@ -324,19 +327,140 @@ TEST_F(Dispatcher, CellsKeepTheTerminalsTexts)
     EXPECT_EQ(AsString(list.Get(2, 0)).ToStd(), "a&b");
 }
 
+// The modify dialog a "MODDATA" opens, read as the trader reads it: the
+// thirteen texts in their fields, and the pip size (the fourteenth) in the
+// stop loss that pips typed into its field give.
 TEST_F(Dispatcher, ModDataKeepsItsFourteenFields)
 {
-    c.Dispatch("+MODDATA~EURUSD~1.5~0.1~Buy~1.4~10~1.6~10~my note~5~3~4711~-2.5~0.0001");
-    EXPECT_EQ(modSym.ToStd(), "EURUSD");
-    EXPECT_EQ(modPrice.ToStd(), "1.5");
-    EXPECT_EQ(modType.ToStd(), "Buy");
-    EXPECT_EQ(modComm.ToStd(), "my note");
-    EXPECT_EQ(modTicket.ToStd(), "4711");
-    EXPECT_EQ(modProfit.ToStd(), "-2.5");
-    EXPECT_DOUBLE_EQ(modDigits, 0.0001);
+    struct Shown {
+        const char* label;
+        int nth; // the field's place right of its label
+        const char* text;
+    };
+    auto opened = [&](const std::string& ticket) -> HWND {
+        HWND found = nullptr;
+        testkit::WaitUntil([&] {
+            for (HWND h : testkit::TopWindows(testkit::ThisProcess(), "Modify Order"))
+                if (testkit::TextOf(testkit::FieldRightOf(h, "Order Ticket")) == ticket)
+                    found = h;
+            return found != nullptr;
+        });
+        return found;
+    };
+    c.Dispatch("+MODDATA~EURUSD~1.5~0.1~Buy~1.4~12~1.6~21~my note~5~3~4711~-2.5~0.0001");
+    HWND dlg = opened("4711");
+    ASSERT_TRUE(dlg);
+    const Shown shown[] = {
+        {"Symbol", 0, "EURUSD"},  {"Price", 0, "1.5"},        {"Lots", 0, "0.1"},
+        {"Type", 0, "Buy"},       {"Stop Loss", 0, "1.4"},    {"Stop Loss", 1, "12"},
+        {"Take Profit", 0, "1.6"}, {"Take Profit", 1, "21"},  {"Comment", 0, "my note"},
+        {"Trailing Stop", 0, "5"}, {"Breakeven", 0, "3"},     {"Order Ticket", 0, "4711"},
+        {"Order Profit", 0, "-2.5"},
+    };
+    for (const Shown& s : shown)
+        EXPECT_EQ(testkit::TextOf(testkit::FieldRightOf(dlg, s.label, s.nth)), s.text) << s.label << " " << s.nth;
+    // 4 pips below a buy at 1.5, 0.0001 each.
+    testkit::Retype(testkit::FieldRightOf(dlg, "Stop Loss", 1), "4");
+    EXPECT_EQ(testkit::TextOf(testkit::FieldRightOf(dlg, "Stop Loss")), "1.4996");
+
+    // A pip size that is no number is 0: pips move the stop nowhere.
     c.Dispatch("+MODDATA~X~1.5~0.1~Buy~1.4~10~1.6~10~c~5~3~4712~0~abc");
-    EXPECT_EQ(modTicket.ToStd(), "4712");
-    EXPECT_EQ(modDigits, 0.0);
+    HWND next = opened("4712");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(testkit::TextOf(testkit::FieldRightOf(next, "Symbol")), "X");
+    testkit::Retype(testkit::FieldRightOf(next, "Stop Loss", 1), "4");
+    EXPECT_EQ(testkit::TextOf(testkit::FieldRightOf(next, "Stop Loss")), "1.5");
+}
+
+// Each keyword at the edge of its minimum of fields, as one receive of the
+// terminal: one field short, the message is dropped (no reply, nothing
+// shown); exactly enough, it is applied.
+class Keywords : public Dispatcher {
+protected:
+    struct Answer {
+        std::string replies; // without the two that mark the end
+        std::string box;     // the text of the box answered first
+    };
+    // Sends text, answers a box with this caption if one is expected, and
+    // waits for the replies to two messages sent after it.
+    Answer Receive(const std::string& text, const char* caption)
+    {
+        const std::string marks = "|EOK|COK";
+        c.term.ClearReceived();
+        EXPECT_TRUE(c.term.Send(text + "+ERRORMSG+CLOSED"));
+        Answer a;
+        if (caption)
+            a.box = testkit::DismissBox(caption, testkit::ThisProcess()).text;
+        EXPECT_TRUE(c.WaitSent(marks)) << text;
+        a.replies = c.term.Received();
+        const size_t end = a.replies.size() - std::min(a.replies.size(), marks.size());
+        if (a.replies.compare(end, std::string::npos, marks) == 0)
+            a.replies.resize(end);
+        return a;
+    }
+    std::string OpenTotals() { return Text(c.Open().accOpenOrders) + " " + Text(c.Open().accOrderProfit); }
+    std::string ClosedTotals() { return Text(c.Closed().accOpenOrders) + " " + Text(c.Closed().accOrderProfit); }
+};
+
+// The message without its last field ("" when it has none but its keyword).
+std::string OneFieldShort(const std::string& message)
+{
+    const size_t last = message.rfind('~');
+    return last == std::string::npos ? std::string() : message.substr(0, last);
+}
+
+TEST_F(Keywords, RepliesAndMinimumFields)
+{
+    struct Minimum {
+        const char* exact;                 // the keyword and exactly its minimum of fields
+        const char* reply;                 // its answer ("" for none)
+        const char* box;                   // the caption of the box it shows first, if any
+        std::function<std::string()> see;  // what the trader sees of it (the box's text for a box)
+        const char* seen;                  // ... once it is applied
+    };
+    auto nothing = [] { return std::string(); };
+    auto chart = [&] { return Text(c.Open().myOpenPair) + " " + Text(c.Open().myOpenTime); };
+    auto play = [&] { return c.win->btnPlay.GetLabel().ToStd(); };
+    auto openRows = [&] { return std::to_string(c.Open().openOrders.GetCount()); };
+    auto openTotals = [&] { return OpenTotals(); };
+    auto closed = [&] { return ClosedTotals() + " rows " + std::to_string(c.Closed().closedOrders.GetCount()); };
+    auto dialogs = [] {
+        return std::to_string(testkit::TopWindows(testkit::ThisProcess(), "Modify Order").size());
+    };
+    const Minimum table[] = {
+        {"+ERRORMSG", "|EOK", nullptr, nothing, ""},
+        {"+CLOSED", "|COK", nullptr, nothing, ""},
+        {"+THEINFO~EURUSD~H1", "", nullptr, chart, "EURUSD H1"},
+        {"+PAUSEYES", "", nullptr, play, "Play"},
+        {"+PAUSENO", "", nullptr, play, "Pause"},
+        {"+ORDERMESSAGE~Hello", "|OMOK", "Response", nothing, "Hello"},
+        {"+UPD", "|UPDOK", nullptr, nothing, ""},
+        {"+FLUSH", "|FLUSHOK", nullptr, nothing, ""},
+        {"+ORDER~1~t~Buy~0.1~2~3~4~5~6~7", "", nullptr, openRows, "1"},
+        {"+ZERO", "", nullptr, openTotals, "N/A N/A"},
+        {"+ORCLOSE~9~t~Sell Stop", "", nullptr, closed, "0 0 rows 0"},
+        // A market order's "ORCLOSE" carries its whole row, as "ORDER" does.
+        {"+ORCLOSE~9~t~Sell~0.1~2~3~4~5~6~-2", "", nullptr, closed, "1 -2 rows 1"},
+        {"+MMSGCLOSE~Closed it", "|MMSGCLOSEOK", "Response", nothing, "Closed it"},
+        {"+MMSGOPEN~No money", "|MMSGOPENOK", "Error", nothing, "No money"},
+        {"+MODDATA~EURUSD~1.5~0.1~Buy~1.4~10~1.6~10~c~0~0~77~0~0.0001", "", nullptr, dialogs, "1"},
+    };
+    for (const Minimum& m : table) {
+        SCOPED_TRACE(m.exact);
+        const std::string before = m.see();
+        // One field short: nothing comes of it, also later (a dialog opens on
+        // a thread of its own).
+        const std::string cut = OneFieldShort(m.exact);
+        EXPECT_EQ(Receive(cut, nullptr).replies, "") << cut;
+        EXPECT_TRUE(testkit::StillFalseAfter(500, [&] { return m.see() != before; })) << cut << ": " << m.see();
+        // Exactly enough: applied.
+        const Answer a = Receive(m.exact, m.box);
+        EXPECT_EQ(a.replies, m.reply);
+        if (m.box)
+            EXPECT_EQ(a.box, m.seen);
+        else
+            EXPECT_TRUE(testkit::WaitUntil([&] { return m.see() == m.seen; })) << m.see();
+    }
 }
 
 TEST(ModValues, EachDialogTakesTheValuesOfItsOwnMessage)

@@ -113,31 +113,8 @@ TEST(Keywords, MatchExactlyAndInTheirOrder)
         EXPECT_EQ(wire::FindKeyword(other), wire::NOT_A_KEYWORD) << other;
 }
 
-TEST(Keywords, RepliesAndMinimumFields)
-{
-    struct Row {
-        wire::Keyword k;
-        const char* reply;
-        int minFields;
-    };
-    const Row rows[] = {
-        {wire::ERRORMSG, "EOK", 1},       {wire::CLOSED, "COK", 1},
-        {wire::THEINFO, nullptr, 3},      {wire::PAUSEYES, nullptr, 1},
-        {wire::PAUSENO, nullptr, 1},      {wire::ORDERMESSAGE, "OMOK", 2},
-        {wire::UPD, "UPDOK", 1},          {wire::FLUSH, "FLUSHOK", 1},
-        {wire::ORDER, nullptr, 11},       {wire::ZERO, nullptr, 1},
-        {wire::ORCLOSE, nullptr, 4},      {wire::MMSGCLOSE, "MMSGCLOSEOK", 2},
-        {wire::MMSGOPEN, "MMSGOPENOK", 2}, {wire::MODDATA, nullptr, 15},
-    };
-    for (const auto& r : rows) {
-        const auto& info = wire::Info(r.k);
-        EXPECT_EQ(info.minFields, r.minFields) << info.text;
-        if (r.reply)
-            EXPECT_STREQ(info.reply, r.reply) << info.text;
-        else
-            EXPECT_EQ(info.reply, nullptr) << info.text;
-    }
-}
+// Each keyword's reply and minimum of fields: Keywords.RepliesAndMinimumFields
+// (console_dispatcher_test), at the edge of each minimum with a live window.
 
 TEST(Keywords, OnlyBuyAndSellAreMarketTypes)
 {
