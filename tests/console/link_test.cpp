@@ -35,7 +35,7 @@ std::string Order(int ticket)
 // acknowledge the first (up to 200 ms on Windows).
 TEST_F(Link, TheConnectionSendsEachCommandAtOnce)
 {
-    ASSERT_TRUE(Eventually([] { return IsConnected.load(); }));
+    ASSERT_TRUE(testkit::WaitUntil([] { return IsConnected.load(); }));
     EXPECT_TRUE(testkit::SendsAtOnce((SOCKET)(intptr_t)conn));
 }
 
