@@ -96,9 +96,11 @@ struct Terminal {
 
 // Opens the dialog on its own thread; the test then acts on it.
 struct OpenDialog {
-    std::thread thread;
+    // Before the thread: it may end before the constructor returns (a refused
+    // folder opens no dialog), and must not find them still to be made.
     std::atomic<bool> done{false};
     std::string answer = "unset";
+    std::thread thread;
     OpenDialog(OstrelApi* dll, int choice, std::string folder)
         : thread([this, dll, choice, folder] {
               answer = dll->openFileDlg(choice, folder.c_str());
