@@ -33,11 +33,11 @@ Box WaitForBox(const std::string& caption, DWORD pid, DWORD timeoutMs)
     HWND h = nullptr;
     if (!WaitUntil([&] { return (h = FindBox(caption, pid)) != nullptr; }, timeoutMs))
         return box;
-    // The text control may appear a moment after the frame.
-    WaitUntil([&] { return GetDlgItem(h, 0xFFFF) != nullptr; }, 2000);
+    // The text control, and then its text, may come a moment after the frame
+    // shows; a box whose text stays empty is read as empty after that moment.
+    WaitUntil([&] { return !(box.text = BoxText(h)).empty(); }, 2000);
     box.hwnd = h;
     box.caption = caption;
-    box.text = BoxText(h);
     return box;
 }
 
