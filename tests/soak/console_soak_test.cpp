@@ -173,48 +173,57 @@ TEST(ConsoleSoak, TerminalEndingMidStreamShowsTheBoxAndTheWindowStaysUsable)
     };
     for (const Case& k : {Case{false, "Debug -- Connection Closed!"}, Case{true, "Debug -- Error in socket!"}}) {
         SCOPED_TRACE(k.text);
-        RawTerminal term;
-        ASSERT_GT(term.port, 0);
-        testkit::Process console =
-            testkit::Process::Start(testkit::ProgramFolder() + "\\BrevaneTester.exe", std::to_string(term.port));
-        ASSERT_TRUE(console.Started());
-        ASSERT_TRUE(testkit::DismissBox("Startup", console.Pid()).found());
-        ASSERT_TRUE(term.Accept());
-        HWND main = testkit::WaitTopWindow(console.Pid(), testkit::kMainTitle);
-        ASSERT_TRUE(main);
-        // A stream of orders, more than one receive holds, answered in full.
-        ASSERT_TRUE(term.Send(Orders(300) + "+UPD"));
-        ASSERT_EQ(term.Read(14), "|FLUSHOK|UPDOK");
-        // Then a message cut off by the end of the connection. Its reply is
-        // left unread for the reset: a socket closed with bytes unread resets.
-        ASSERT_TRUE(term.Send("+UPD" + Orders(1).substr(6, 30)));
-        if (k.reset) {
-            ASSERT_TRUE(testkit::WaitUntil([&] { return term.Pending() >= 6; }));
-        } else {
-            ASSERT_EQ(term.Read(6), "|UPDOK");
-            shutdown(term.peer, SD_SEND);
+        // Wine now and then ends a socket closed with bytes unread with FIN
+        // rather than RST: the reset is then made again, three times at most.
+        for (int attempt = 1;; ++attempt) {
+            RawTerminal term;
+            ASSERT_GT(term.port, 0);
+            testkit::Process console =
+                testkit::Process::Start(testkit::ProgramFolder() + "\\BrevaneTester.exe", std::to_string(term.port));
+            ASSERT_TRUE(console.Started());
+            ASSERT_TRUE(testkit::DismissBox("Startup", console.Pid()).found());
+            ASSERT_TRUE(term.Accept());
+            HWND main = testkit::WaitTopWindow(console.Pid(), testkit::kMainTitle);
+            ASSERT_TRUE(main);
+            // A stream of orders, more than one receive holds, answered in full.
+            ASSERT_TRUE(term.Send(Orders(300) + "+UPD"));
+            ASSERT_EQ(term.Read(14), "|FLUSHOK|UPDOK");
+            // Then a message cut off by the end of the connection. Its reply is
+            // left unread for the reset: a socket closed with bytes unread resets.
+            ASSERT_TRUE(term.Send("+UPD" + Orders(1).substr(6, 30)));
+            if (k.reset) {
+                ASSERT_TRUE(testkit::WaitUntil([&] { return term.Pending() >= 6; }));
+            } else {
+                ASSERT_EQ(term.Read(6), "|UPDOK");
+                shutdown(term.peer, SD_SEND);
+            }
+            closesocket(term.peer);
+            term.peer = INVALID_SOCKET;
+            testkit::Box box = testkit::DismissBox("Debug", console.Pid());
+            ASSERT_TRUE(box.found());
+            if (k.reset && attempt < 3 && box.text == "Debug -- Connection Closed!") {
+                console.Kill();
+                continue;
+            }
+            EXPECT_EQ(box.text, k.text);
+            // Usable: the window answers and shows the whole orders, and a
+            // command reports the lost link.
+            EXPECT_TRUE(console.Running());
+            EXPECT_TRUE(Responds(main));
+            std::vector<HWND> marker = testkit::Controls(main, "Static", "Open Orders:");
+            ASSERT_FALSE(marker.empty());
+            std::vector<HWND> lists = testkit::Controls(GetParent(marker.front()), WC_LISTVIEWA);
+            ASSERT_FALSE(lists.empty());
+            EXPECT_EQ(bench::ListCount(lists.front()), 300);
+            std::vector<HWND> play = testkit::Controls(main, "Button", "Play/Pause");
+            ASSERT_FALSE(play.empty());
+            testkit::Click(play.front());
+            testkit::Box failed = testkit::DismissBox("Error", console.Pid());
+            EXPECT_EQ(failed.text, "Error in send!");
+            EXPECT_TRUE(Responds(main));
+            console.Kill();
+            break;
         }
-        closesocket(term.peer);
-        term.peer = INVALID_SOCKET;
-        testkit::Box box = testkit::DismissBox("Debug", console.Pid());
-        ASSERT_TRUE(box.found());
-        EXPECT_EQ(box.text, k.text);
-        // Usable: the window answers and shows the whole orders, and a
-        // command reports the lost link.
-        EXPECT_TRUE(console.Running());
-        EXPECT_TRUE(Responds(main));
-        std::vector<HWND> marker = testkit::Controls(main, "Static", "Open Orders:");
-        ASSERT_FALSE(marker.empty());
-        std::vector<HWND> lists = testkit::Controls(GetParent(marker.front()), WC_LISTVIEWA);
-        ASSERT_FALSE(lists.empty());
-        EXPECT_EQ(bench::ListCount(lists.front()), 300);
-        std::vector<HWND> play = testkit::Controls(main, "Button", "Play/Pause");
-        ASSERT_FALSE(play.empty());
-        testkit::Click(play.front());
-        testkit::Box failed = testkit::DismissBox("Error", console.Pid());
-        EXPECT_EQ(failed.text, "Error in send!");
-        EXPECT_TRUE(Responds(main));
-        console.Kill();
     }
 }
 
