@@ -20,8 +20,66 @@ namespace {
 // half a gigabyte before a single row is read.
 const unsigned long long MAX_PIXELS = 1ull << 22;
 
-// Out of memory part-way through a file gives no image, as an unreadable
-// file does: a picture is never worth ending the program for.
+// libpng's state of one image, freed however the reading ends.
+struct PngRead {
+    png_image img;
+    PngRead()
+    {
+        memset(&img, 0, sizeof img);
+        img.version = PNG_IMAGE_VERSION;
+    }
+    ~PngRead() { png_image_free(&img); }
+};
+
+// An open file, closed however the reading ends.
+struct OpenFile {
+    HANDLE h;
+    explicit OpenFile(const char* path)
+        : h(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~OpenFile()
+    {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+
+Image Decode(const String& data)
+{
+    PngRead png;
+    png_image& img = png.img;
+    if (!png_image_begin_read_from_memory(&img, data.Begin(), (size_t)data.GetLength()))
+        return Image();
+    // Checked before anything is allocated: a broken or hostile header can
+    // claim any size.
+    if (img.width == 0 || img.height == 0 || (unsigned long long)img.width * img.height > MAX_PIXELS)
+        return Image();
+    img.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr))
+        return Image();
+    return Image::FromRGBA((int)img.width, (int)img.height, rgba.data());
+}
+
+// The file's bytes; empty when it is missing, unreadable, empty or larger
+// than 64 MB.
+String FileBytes(const char* path)
+{
+    OpenFile f(path);
+    LARGE_INTEGER size = {};
+    if (f.h == INVALID_HANDLE_VALUE || !GetFileSizeEx(f.h, &size) || size.QuadPart <= 0 ||
+        size.QuadPart >= (64ll << 20))
+        return String();
+    std::string buf((size_t)size.QuadPart, '\0');
+    DWORD got = 0;
+    if (!::ReadFile(f.h, &buf[0], (DWORD)buf.size(), &got, nullptr) || got != buf.size())
+        return String();
+    return String(buf);
+}
+
+// Out of memory anywhere in reading a file gives no image, as an unreadable
+// file does: a picture is never worth ending the program for. The guards
+// above free what was taken on the way.
 template <class Read>
 Image NoImageWithoutMemory(Read read)
 {
@@ -31,58 +89,6 @@ Image NoImageWithoutMemory(Read read)
     catch (const std::bad_alloc&) {
         return Image();
     }
-}
-
-Image Decode(const String& data)
-{
-    png_image img;
-    memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, data.Begin(), (size_t)data.GetLength()))
-        return Image();
-    // Checked before anything is allocated: a broken or hostile header can
-    // claim any size.
-    if (img.width == 0 || img.height == 0 || (unsigned long long)img.width * img.height > MAX_PIXELS) {
-        png_image_free(&img);
-        return Image();
-    }
-    img.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba;
-    bool read = false;
-    try {
-        rgba.resize(PNG_IMAGE_SIZE(img));
-        read = png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr) != 0;
-    }
-    catch (const std::bad_alloc&) {
-    }
-    if (!read) {
-        png_image_free(&img);
-        return Image();
-    }
-    return Image::FromRGBA((int)img.width, (int)img.height, rgba.data());
-}
-
-// The file's bytes; empty when it is missing, unreadable, empty, larger than
-// 64 MB or cannot be held.
-String FileBytes(const char* path)
-{
-    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return String();
-    LARGE_INTEGER size = {};
-    String data;
-    try {
-        if (GetFileSizeEx(f, &size) && size.QuadPart > 0 && size.QuadPart < (64ll << 20)) {
-            std::string buf((size_t)size.QuadPart, '\0');
-            DWORD got = 0;
-            if (::ReadFile(f, &buf[0], (DWORD)buf.size(), &got, nullptr) && got == buf.size())
-                data = String(buf);
-        }
-    }
-    catch (const std::bad_alloc&) {
-        data = String();
-    }
-    CloseHandle(f);
-    return data;
 }
 
 } // namespace
