@@ -179,9 +179,9 @@ std::vector<HWND> Controls(HWND top, const std::string& cls, const std::string& 
     return out;
 }
 
-HWND FindChild(HWND top, const std::string& cls, const std::string& text)
+HWND FindChild(HWND top, const std::string& cls, const std::string& text, bool visibleOnly)
 {
-    const std::vector<HWND> found = Controls(top, cls, text, true);
+    const std::vector<HWND> found = Controls(top, cls, text, visibleOnly);
     return found.empty() ? nullptr : found.front();
 }
 

@@ -29,8 +29,9 @@ bool WaitTopWindowGone(DWORD pid, const std::string& title, DWORD timeoutMs = 30
 // creation order; visible ones only when visibleOnly.
 std::vector<HWND> Controls(HWND top, const std::string& cls, const std::string& text = std::string(),
                            bool visibleOnly = false);
-// The first visible one of them, or null.
-HWND FindChild(HWND top, const std::string& cls, const std::string& text);
+// The first of them, or null; visible ones only unless visibleOnly is false.
+HWND FindChild(HWND top, const std::string& cls, const std::string& text = std::string(),
+               bool visibleOnly = true);
 // The one such control inside the same page as a static text marker (e.g.
 // the Open page's "Close Order": the one whose page holds "Open Orders:").
 HWND ControlOnPage(HWND top, const std::string& cls, const std::string& text, const std::string& marker);

@@ -20,11 +20,7 @@ protected:
 };
 
 // A control below top with this class and text, shown or not.
-HWND Child(HWND top, const char* cls, const char* text)
-{
-    const std::vector<HWND> found = testkit::Controls(top, cls, text);
-    return found.empty() ? nullptr : found.front();
-}
+HWND Child(HWND top, const char* cls, const char* text) { return testkit::FindChild(top, cls, text, false); }
 
 RECT ClientRectIn(HWND child, HWND top)
 {

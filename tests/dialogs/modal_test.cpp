@@ -35,18 +35,10 @@ HWND WaitNewTop(DWORD pid, const std::string& title, const std::vector<HWND>& kn
 }
 
 // A control anywhere inside top whose text is this.
-HWND ChildWithText(HWND top, const std::string& text)
-{
-    const std::vector<HWND> found = testkit::Controls(top, std::string(), text);
-    return found.empty() ? nullptr : found.front();
-}
+HWND ChildWithText(HWND top, const std::string& text) { return testkit::FindChild(top, "", text, false); }
 
 // The (first) speed slider inside top.
-HWND Slider(HWND top)
-{
-    const std::vector<HWND> found = testkit::Controls(top, TRACKBAR_CLASSA);
-    return found.empty() ? nullptr : found.front();
-}
+HWND Slider(HWND top) { return testkit::FindChild(top, TRACKBAR_CLASSA, "", false); }
 
 int SliderPos(HWND top) { return (int)SendMessageA(Slider(top), TBM_GETPOS, 0, 0); }
 
