@@ -26,21 +26,6 @@ struct BackToBackSamples {
     std::vector<double> afterReply;  // pressed as soon as a reply has arrived -> "|PAUSE"
 };
 
-bool EndsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Seconds from just before the text goes out until the stream ends with
-// reply; -1 when it does not come.
-double Exchange(ExpertRun& run, const std::string& text, const std::string& reply)
-{
-    double start = Now();
-    if (!run.Send(text)) return -1;
-    if (!EndsWith(run.ReceiveUntil(reply), reply)) return -1;
-    return Now() - start;
-}
-
 // Seconds from the press of Play/Pause until "|PAUSE" is back; -1 when the
 // console does not answer.
 double PressPlay(ExpertRun& run)
@@ -48,7 +33,7 @@ double PressPlay(ExpertRun& run)
     double start = Now();
     DWORD_PTR r;
     if (!SendMessageTimeoutA(run.play, BM_CLICK, 0, 0, SMTO_NORMAL, 30000, &r)) return -1;
-    if (!EndsWith(run.ReceiveUntil("|PAUSE"), "|PAUSE")) return -1;
+    if (!run.Await("|PAUSE")) return -1;
     return Now() - start;
 }
 
@@ -57,8 +42,8 @@ double PressPlay(ExpertRun& run)
 bool RepliesBackToBack(ExpertRun& run, int samples, BackToBackSamples& s, std::string& why)
 {
     for (int i = 0; i < samples + 1; ++i) { // the first pair warms up
-        double lone = Exchange(run, "+UPD", "|UPDOK");
-        double pair = Exchange(run, "+CLOSED+UPD", "|COK|UPDOK");
+        double lone = run.Exchange("+UPD", "|UPDOK");
+        double pair = run.Exchange("+CLOSED+UPD", "|COK|UPDOK");
         if (lone < 0 || pair < 0) {
             why = "replies back to back: no answer";
             return false;
@@ -74,7 +59,7 @@ bool CommandsBackToBack(ExpertRun& run, int samples, BackToBackSamples& s, std::
 {
     auto busy = [&] {
         for (int i = 0; i < kBusyTrips; ++i)
-            if (Exchange(run, "+UPD", "|UPDOK") < 0) return false;
+            if (run.Exchange("+UPD", "|UPDOK") < 0) return false;
         return true;
     };
     for (int i = 0; i < samples; ++i) {
@@ -122,7 +107,7 @@ void PrintRun(int run, const BackToBack& f)
 
 ReplyClock::ReplyClock(ExpertRun& run, const std::string& reply)
     : thread_([this, &run, reply] {
-          if (EndsWith(run.ReceiveUntil(reply), reply)) arrived_ = Now();
+          if (run.Await(reply)) arrived_ = Now();
       })
 {
 }

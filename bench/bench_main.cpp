@@ -50,11 +50,6 @@ struct Options {
     bool Wants(char figure) const { return Wants(std::string(1, figure)); }
 };
 
-bool EndsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // ---- one console run: round trip, refresh and idle ------------------------
 
 struct RunFigures {
@@ -66,18 +61,7 @@ struct RunFigures {
 };
 
 // "+UPD" -> "|UPDOK" through the library and the console.
-double ConsoleRoundTrip(ExpertRun& run)
-{
-    double start = Now();
-    if (!run.Send("+UPD")) return -1;
-    std::string got;
-    while (!EndsWith(got, "|UPDOK")) {
-        std::string more = run.Poll();
-        if (more == "\x01") return -1;
-        got += more;
-    }
-    return Now() - start;
-}
+double ConsoleRoundTrip(ExpertRun& run) { return run.Exchange("+UPD", "|UPDOK"); }
 
 // "+FLUSH" and n orders, all of them market orders so they land on the
 // Open list; the profits are whole numbers whose sum differs per call.
@@ -210,7 +194,7 @@ bool Memory(const Options& o, MemoryFigures& m, std::string& why)
         // A trailing "+UPD" paces the refreshes: its answer comes once the
         // dispatcher has applied every order before it.
         std::string text = RefreshText(100, r, total) + "+UPD";
-        if (!run.Send(text) || !EndsWith(run.ReceiveUntil("|UPDOK"), "|UPDOK")) {
+        if (!run.Send(text) || !run.Await("|UPDOK")) {
             why = "refresh " + std::to_string(r) + " got no answer";
             return false;
         }

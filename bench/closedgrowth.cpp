@@ -82,7 +82,7 @@ bool Grow(ExpertRun& run, const ClosedGrowthPlan& plan, Growth& g, std::string& 
         while (rows < target) {
             int n = std::min(plan.batch, target - rows);
             if (!run.Send(ClosedText(rows, n) + "+UPD") ||
-                run.ReceiveUntil("|UPDOK").find("|UPDOK") == std::string::npos) {
+                !run.Await("|UPDOK")) {
                 why = "filling the Closed list stopped at " + std::to_string(rows) + " rows";
                 return false;
             }

@@ -1,6 +1,7 @@
 #include "expertrun.h"
 
 #include "boxdriver.h"
+#include "loopback.h"
 #include "procstat.h"
 #include "programs.h"
 #include "trader.h"
@@ -134,6 +135,19 @@ std::string ExpertRun::ReceiveUntil(const std::string& suffix, DWORD timeoutMs)
         if (all.size() >= suffix.size() && all.compare(all.size() - suffix.size(), suffix.size(), suffix) == 0) break;
     }
     return all;
+}
+
+bool ExpertRun::Await(const std::string& reply, DWORD timeoutMs)
+{
+    const std::string all = ReceiveUntil(reply, timeoutMs);
+    return all.size() >= reply.size() && all.compare(all.size() - reply.size(), reply.size(), reply) == 0;
+}
+
+double ExpertRun::Exchange(const std::string& text, const std::string& reply)
+{
+    double start = Now();
+    if (!Send(text) || !Await(reply)) return -1;
+    return Now() - start;
 }
 
 } // namespace bench

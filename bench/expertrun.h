@@ -27,6 +27,11 @@ public:
     // Polls mt4Recv until what arrived ends with suffix; everything received.
     // Stops early on the end of the connection or after timeoutMs.
     std::string ReceiveUntil(const std::string& suffix, DWORD timeoutMs = 60000);
+    // Whether what arrives comes to end with reply (ReceiveUntil's answer).
+    bool Await(const std::string& reply, DWORD timeoutMs = 60000);
+    // Seconds from just before text goes out until what arrives ends with
+    // reply; -1 when it does not come.
+    double Exchange(const std::string& text, const std::string& reply);
     // One poll: what arrived now ("" for nothing; "\x01" once the connection ended).
     std::string Poll();
 
