@@ -137,17 +137,18 @@ void BrevaneTester::Conn()
     // back (a refresh of many orders comes in several) show together.
     StreamRefresh refresh;
     // Hands on the first `part` bytes of a text of `length`: the whole text,
-    // or the part of a full receive before its carried tail, which is cut
-    // as the whole receive would be.
-    auto handOn = [&](int length, int part) {
+    // or the part of a full receive before its carried tail. A text that
+    // starts with a tail carried from the receive before is cut at every "+"
+    // (wire::CutCompletePart says why).
+    auto handOn = [&](int length, int part, bool carried) {
         std::memset(g_CmdBuffer, 0, sizeof g_CmdBuffer);
         std::memcpy(g_CmdBuffer, received, part);
         refresh.Apply(
             [&] {
-                if (part == length)
+                if (part == length && !carried)
                     CheckCommands();
                 else
-                    ApplyMessages(wire::CutCompletePart(received, length, part));
+                    ApplyMessages(wire::CutCompletePart(received, length, part, carried));
             },
             [s] { return MoreArrives(s, 0); });
     };
@@ -155,7 +156,7 @@ void BrevaneTester::Conn()
         // A kept part may already be a whole message that merely ended the
         // full buffer: if nothing follows soon, apply it as it stands.
         if (kept > 0 && !MoreArrives(s)) {
-            handOn(kept, kept);
+            handOn(kept, kept, true);
             kept = 0;
         }
         std::memset(received + kept, 0, sizeof received - kept);
@@ -164,12 +165,13 @@ void BrevaneTester::Conn()
             int length = kept + n;
             int text = int(strnlen(received, length));
             int hand = text;
+            bool carried = kept > 0;
             kept = 0;
             if (length == capacity && text == capacity) {
                 hand = wire::CompletePart(received, length);
                 kept = length - hand;
             }
-            handOn(text, hand);
+            handOn(text, hand, carried);
             if (kept > 0)
                 std::memmove(received, received + hand, kept);
             continue;
@@ -178,7 +180,7 @@ void BrevaneTester::Conn()
             continue;
         // The rest of a cut message will not come: apply what arrived.
         if (kept > 0)
-            handOn(kept, kept);
+            handOn(kept, kept, true);
         // Closed before the box, so a command given meanwhile is reported as
         // failed instead of vanishing into a dead connection.
         CloseLink();

@@ -132,9 +132,9 @@ int CompletePart(const char* text, int length)
     return length;
 }
 
-Vector<Vector<String>> CutCompletePart(const char* text, int length, int part)
+Vector<Vector<String>> CutCompletePart(const char* text, int length, int part, bool carried)
 {
-    return CutAs(HowToCut(text, length), String(text, part));
+    return CutAs(carried ? Cut::AT_EVERY_PLUS : HowToCut(text, length), String(text, part));
 }
 
 double ReadReal(const char* text) { return Atof(text); }

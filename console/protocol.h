@@ -67,11 +67,22 @@ Vector<Vector<String>> CutChunk(const char* text);
 // A receive that fills the buffer may end inside a message: the bytes from its
 // last "+" (not its first byte) are carried to the front of the next receive.
 // CompletePart gives the length of the part before them (length itself when
-// there is no such "+"). CutCompletePart cuts that part the way CutChunk cuts
-// the whole text (the whole decides between cutting at every "+" and one
-// message), so carrying the tail over changes no other message.
+// there is no such "+").
 int CompletePart(const char* text, int length);
-Vector<Vector<String>> CutCompletePart(const char* text, int length, int part);
+
+// Cuts the first `part` bytes of a received text of `length` bytes:
+// - a text that starts with a carried tail is cut at every "+": its first byte
+//   is the tail's own "+", so there is no byte to lose, and a lone "+" after a
+//   whole tail ("+ORDER~...~2.50" then "+") leaves the message as it was sent;
+// - any other text is cut as CutChunk cuts the whole of it (the whole decides
+//   between cutting at every "+" and one message), so the part before a tail
+//   reads each of its messages as cutting the whole receive would.
+// The tail itself is then read as a message of its own, even where the whole
+// receive cut by itself reads one message: a full receive with a single "+"
+// after its first byte ("xUPD~...+ERRORMSG") gives two messages where the same
+// bytes cut whole give one. That reading is kept on purpose: in a well-formed
+// stream every "+" leads a message.
+Vector<Vector<String>> CutCompletePart(const char* text, int length, int part, bool carried);
 
 // The nine cells of an order row: fields 1 to 8 and 10 (field 9 unused).
 constexpr int ROW_CELLS = 9;

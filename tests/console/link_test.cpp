@@ -226,7 +226,7 @@ protected:
 // A receive that fills the buffer may end inside a message, which is carried
 // over to the next receive. Every other message of it is applied as cutting
 // the whole receive by itself applies it, and the carried one once its rest
-// has come.
+// has come, as it was sent.
 TEST_F(FullReceive, CarryingTheLastMessageOverChangesNoOtherMessage)
 {
     const std::string order = "ORDER~1~t~Buy~1~2~3~4~5~"; // padded in its unused field 9
@@ -234,9 +234,10 @@ TEST_F(FullReceive, CarryingTheLastMessageOverChangesNoOtherMessage)
     struct Case {
         const char* name;
         std::string head, tail; // the receive: head, padding, tail
-        std::string rest;       // what comes next
+        std::string rest;       // what comes next, while the receive thread is held
         std::vector<std::string> tickets;
         std::string replies;
+        std::string after = {}; // sent once the rows are there
     };
     const Case cases[] = {
         {"starts with +, many", "+" + order, "~1+UPD+ORDER~2~t~Sell~1~2~3~4~5~x~2+ORD", rest, {"1", "2", "9"},
@@ -248,6 +249,10 @@ TEST_F(FullReceive, CarryingTheLastMessageOverChangesNoOtherMessage)
         {"one +", "xUPD~", "+ORD", rest, {"9"}, "|UPDOK|COK"},
         {"ends with +", "~0+" + order, "~1+", "ORD" + rest, {"1", "9"}, "|COK"},
         {"empty message before", "+" + order, "~1++ORD", rest, {"1", "9"}, "|COK"},
+        // The carried message was whole; the next receive is the first byte
+        // of the message after it, alone.
+        {"whole message, then a lone +", "+UPD~", "+ORDER~5601~08:00~Buy~0.10~1.10000~1.09000~1.12000~0~x~2.50", "+",
+         {"5601"}, "|UPDOK|COK", "+CLOSED"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -260,16 +265,26 @@ TEST_F(FullReceive, CarryingTheLastMessageOverChangesNoOtherMessage)
         ASSERT_TRUE(box.found());
         ASSERT_TRUE(c.term.Send(whole + k.rest));
         testkit::PressOk(box);
+        if (!k.after.empty()) {
+            ASSERT_TRUE(testkit::WaitUntil([&] { return Record().rows.size() == k.tickets.size(); }));
+            ASSERT_TRUE(c.term.Send(k.after));
+        }
         ASSERT_TRUE(c.WaitSent("|COK"));
         Applied viaLink = Record();
         ASSERT_EQ(viaLink.replies.substr(0, 5), "|OMOK");
         viaLink.replies.erase(0, 5);
 
-        // The same bytes cut whole: the receive, then the carried message
-        // with its rest.
+        // The same bytes cut whole: the receive, then what followed it, each
+        // message as the terminal sent it (with the carried message in front
+        // when the receive had cut it short).
         Reset();
         c.Dispatch(whole);
-        c.Dispatch(whole.substr(carried) + k.rest);
+        const bool cutShort = k.rest[0] != '+';
+        std::string sent = (cutShort ? whole.substr(carried) : "") + k.rest + k.after;
+        for (size_t from = 0, to; from < sent.size(); from = to) {
+            to = std::min(sent.find('+', from + 1), sent.size());
+            c.Dispatch(sent.substr(from, to - from));
+        }
         ASSERT_TRUE(c.WaitSent("|COK"));
         Applied cutWhole = Record();
 
@@ -279,6 +294,10 @@ TEST_F(FullReceive, CarryingTheLastMessageOverChangesNoOtherMessage)
             tickets.push_back(row[0]);
         EXPECT_EQ(tickets, k.tickets);
         EXPECT_EQ(viaLink.replies, k.replies);
+        // The terminal never sends a "+" inside a field: one in a cell was cut wrong.
+        for (const auto& row : viaLink.rows)
+            for (const auto& cell : row)
+                EXPECT_EQ(cell.find('+'), std::string::npos) << cell;
     }
 }
 

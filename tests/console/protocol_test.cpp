@@ -69,6 +69,7 @@ struct FullReceiveCase {
     const char* text;
     const char* carried;
     Messages handedOn;
+    bool startsWithTail = false; // the text begins with the tail of the receive before
 };
 
 TEST(CutCompletePart, CarriesTheTailFromTheLastPlusAndCutsThePartAsTheWhole)
@@ -94,12 +95,20 @@ TEST(CutCompletePart, CarriesTheTailFromTheLastPlusAndCutsThePartAsTheWhole)
         // The carried tail, now whole at the front of the next receive.
         {"+ORDER~7~t~Buy~1~2~3~4~5~6~0+UPD", "+UPD",
          {{"ORDER", "7", "t", "Buy", "1", "2", "3", "4", "5", "6", "0"}}},
+        // A whole carried message and "++": its first byte is the tail's own
+        // "+", so it is cut at every "+" and no "+" sticks to its last field...
+        {"+ORDER~7~t~Buy~1~2~3~4~5~6~2.50++", "+",
+         {{"ORDER", "7", "t", "Buy", "1", "2", "3", "4", "5", "6", "2.50"}}, true},
+        // ...where the same bytes without a tail in front are one message.
+        {"+ORDER~7~t~Buy~1~2~3~4~5~6~2.50++", "+",
+         {{"ORDER", "7", "t", "Buy", "1", "2", "3", "4", "5", "6", "2.50+"}}},
     };
     for (const auto& c : cases) {
         int length = int(strlen(c.text));
         int part = wire::CompletePart(c.text, length);
         EXPECT_EQ(std::string(c.text + part), c.carried) << "text: " << c.text;
-        EXPECT_EQ(AsStd(wire::CutCompletePart(c.text, length, part)), c.handedOn) << "text: " << c.text;
+        EXPECT_EQ(AsStd(wire::CutCompletePart(c.text, length, part, c.startsWithTail)), c.handedOn)
+            << "text: " << c.text;
     }
 }
 
