@@ -20,7 +20,8 @@
 //   posted message. Windows of two threads never send to each other and
 //   never own each other, which would join the two threads' input.
 // * the edit lock (WineQuirks.h): Wine's edit control can crash when edit
-//   fields of two threads lay out their text at once.
+//   fields of two threads lay out their text at once. An edit field's change
+//   action runs inside it: it never waits for another thread or opens a window.
 //
 // Which native message reaches which handler
 // ------------------------------------------

@@ -105,6 +105,8 @@ void EditField::UserChangedText(const String& text)
     Action();
 }
 
+// The native edit sends EN_CHANGE from inside its own window procedure: under
+// Wine the action runs with the edit lock held (WineQuirks.h).
 bool EditField::OnCommand(int code, int)
 {
     if (code != EN_CHANGE || settingText_) return false;

@@ -90,6 +90,8 @@ private:
 // A one-line text field. Its value is read from its text at the moment of
 // reading; setting it from code runs no action and puts the caret at the end.
 // No length limit.
+// Its change action may run inside the edit lock (WineQuirks.h), so it never
+// waits for another thread and never opens a window.
 class EditField : public Ctrl {
 public:
     EditField();

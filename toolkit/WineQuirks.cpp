@@ -13,34 +13,49 @@ static bool RunningOnWine()
 
 // ---------------------------------------------------------------- the edit lock
 
-static CRITICAL_SECTION& EditSerial()
-{
-    static CRITICAL_SECTION cs = [] {
-        CRITICAL_SECTION c;
-        InitializeCriticalSection(&c);
-        return c;
-    }();
-    return cs;
-}
+// A critical section, so re-entrant on its own thread (WineQuirks.h). It is
+// made where it stays, since a copy of one is no lock, and never deleted:
+// edits may handle messages until the process ends.
+struct EditLock {
+    CRITICAL_SECTION cs;
+    EditLock() { InitializeCriticalSection(&cs); }
+    EditLock(const EditLock&) = delete;
+    EditLock& operator=(const EditLock&) = delete;
+};
 
+// Holds the edit lock for one scope; the same thread may hold it again inside.
+class EditLockHold {
+public:
+    EditLockHold() { EnterCriticalSection(&Lock()); }
+    ~EditLockHold() { LeaveCriticalSection(&Lock()); }
+    EditLockHold(const EditLockHold&) = delete;
+    EditLockHold& operator=(const EditLockHold&) = delete;
+
+private:
+    static CRITICAL_SECTION& Lock()
+    {
+        static EditLock lock;
+        return lock.cs;
+    }
+};
+
+// Everything the native edit does, and all it sends its parent on the way
+// (EN_CHANGE: the field's change action), runs while this holds the lock.
 static LRESULT CALLBACK SerialEditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR)
 {
     if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, SerialEditProc, 2);
-    EnterCriticalSection(&EditSerial());
-    LRESULT r = DefSubclassProc(h, msg, wp, lp);
-    LeaveCriticalSection(&EditSerial());
-    return r;
+    EditLockHold hold;
+    return DefSubclassProc(h, msg, wp, lp);
 }
 
 HWND CreateSerialEdit(const std::function<HWND()>& create)
 {
     if (!RunningOnWine()) return create();
-    EnterCriticalSection(&EditSerial());   // the edit lays out its text while it is made
+    EditLockHold hold;   // the edit lays out its text while it is made
     HWND h = create();
     // Installed before the toolkit's own subclass, so it wraps only the
-    // native edit, never the toolkit's handling and the actions that runs.
+    // native edit, not the toolkit's NativeProc.
     if (h) SetWindowSubclass(h, SerialEditProc, 2, 0);
-    LeaveCriticalSection(&EditSerial());
     return h;
 }
 

@@ -18,9 +18,17 @@ namespace Upp {
 // by all threads without enough locking: edit fields of windows on two
 // threads (two dialogs each run by a thread of its own) could crash it. Under
 // Wine, create (which makes one native edit) runs under one process-wide
-// lock, and so does everything the edit does itself from then on; the
-// toolkit's own handling of the edit's messages, and the actions that runs,
-// stay outside the lock. On Windows create just runs.
+// lock, the edit lock, and so does every message the native edit handles
+// from then on. Only the toolkit's own subclass of the edit (NativeProc:
+// typing filters, paste, spin keys) sees a message before the lock is taken.
+// What the native edit sends its parent while it handles a message runs
+// inside the lock: EN_CHANGE, and with it the field's change action.
+// Hence the rule for every edit field's change action: it never waits for
+// another thread and never opens a window (a box, a dialog), since until it
+// returns the edit fields of every other thread stand still.
+// The lock is re-entrant on its own thread: an action that sets another
+// field's text on its thread takes it again, as that field's edit shows the
+// text at once. On Windows create just runs and nothing is locked.
 HWND CreateSerialEdit(const std::function<HWND()>& create);
 
 } // namespace Upp

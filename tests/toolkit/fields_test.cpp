@@ -1,7 +1,8 @@
 // Edit fields: values, Null and error values, typing filters, spin steps,
-// and that only user changes run actions.
+// that only user changes run actions, and where under Wine they run.
 #include "allwidgets.h"
 #include "drive.h"
+#include "windowthread.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,38 @@ TEST(Fields, ChangesFromAnotherThreadReachTheControl)
     EXPECT_EQ(TextOf(w.comment.GetHWND()), "from another thread");
     EXPECT_EQ(TextOf(w.buy.GetHWND()), "Pause");
     EXPECT_EQ(w.TotalActions(), 0);
+}
+
+// Under Wine the native edit sends EN_CHANGE from inside its own window
+// procedure, which holds the edit lock: the change action runs inside it. The
+// action's own thread takes the lock again to show a field it sets; a field
+// of another thread takes no typing until the action has returned.
+TEST(Fields, ChangeActionRunsInsideTheEditLock)
+{
+    if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "the edit lock is Wine's alone";
+    testkit::WindowThread<AllWidgetsWindow> other;
+    other.Start(false);
+    ASSERT_TRUE(other.Shown());
+    EditString& otherComment = other.Window().comment;
+    auto otherTyped = [&] { return otherComment.GetText() == "y"; };
+
+    AllWidgetsWindow w;
+    bool ran = false, otherHeldOff = false;
+    std::string priceShown;
+    w.comment <<= [&] {
+        w.price <<= 1.5;
+        priceShown = TextOf(w.price.GetHWND());
+        PostMessageA(otherComment.GetHWND(), WM_CHAR, 'y', 1);
+        otherHeldOff = testkit::StillFalseAfter(300, otherTyped);
+        ran = true;
+    };
+    w.Open();
+    drive::Type(w.comment.GetHWND(), "x");
+    ASSERT_TRUE(testkit::PumpUntil([&] { return ran; }));
+    EXPECT_EQ(priceShown, "1.5");
+    EXPECT_TRUE(otherHeldOff);
+    EXPECT_TRUE(testkit::WaitUntil(otherTyped));   // once the action has returned
 }
 
 // A form whose values are set before its layout is applied, as the modify
