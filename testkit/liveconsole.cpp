@@ -1,5 +1,6 @@
 #include "liveconsole.h"
 
+#include "drive.h"
 #include "trader.h"
 
 #include <gtest/gtest.h>
@@ -122,14 +123,14 @@ std::string LiveConsole::SentUntilNow()
     return came ? all.substr(0, all.size() - marks.size()) : all;
 }
 
-void LiveConsole::Click(Ctrl& button)
+void LiveConsole::PostClick(Ctrl& button)
 {
-    PostMessageA(button.GetHWND(), BM_CLICK, 0, 0);
+    testkit::PostClick(button.GetHWND());
 }
 
-void LiveConsole::Press(Ctrl& button)
+void LiveConsole::SendClick(Ctrl& button)
 {
-    SendMessageA(button.GetHWND(), BM_CLICK, 0, 0);
+    testkit::SendClick(button.GetHWND());
 }
 
 } // namespace consoletest

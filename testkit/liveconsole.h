@@ -59,11 +59,10 @@ public:
     // The result of the window's Run, once it has returned (-1 before).
     std::atomic<int> runResult{-1};
 
-    // Presses a button as a click would: posted, so a prompt it opens does
-    // not hold the test.
-    static void Click(Ctrl& button);
-    // Presses a button and returns once its action has run (no prompt).
-    static void Press(Ctrl& button);
+    // Presses a button (drive.h): posted, so a prompt it opens does not hold
+    // the test; or sent, returning once its action has run (no prompt).
+    static void PostClick(Ctrl& button);
+    static void SendClick(Ctrl& button);
 
 private:
     std::thread gui_;

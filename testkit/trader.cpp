@@ -113,30 +113,6 @@ std::vector<HWND> RightOf(HWND top, const std::string& caption, const std::strin
     return out;
 }
 
-std::string Narrow(const std::wstring& wide)
-{
-    if (wide.empty())
-        return std::string();
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(size_t(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &s[0], n, nullptr, nullptr);
-    return s;
-}
-
-void Key(HWND h, UINT vk, bool post)
-{
-    const UINT scan = MapVirtualKeyA(vk, 0);
-    const LPARAM down = 1 | (LPARAM(scan) << 16), up = down | (LPARAM(3) << 30);
-    if (post) {
-        PostMessageA(h, WM_KEYDOWN, vk, down);
-        PostMessageA(h, WM_KEYUP, vk, up);
-    } else {
-        SendMessageA(h, WM_KEYDOWN, vk, down);
-        SendMessageA(h, WM_KEYUP, vk, up);
-    }
-}
-
 } // namespace
 
 std::vector<HWND> TopWindows(DWORD pid, const std::string& title, const std::string& cls)
@@ -206,71 +182,6 @@ HWND FieldRightOf(HWND top, const std::string& label, int nth)
     return nth >= 0 && size_t(nth) < r.size() ? r[size_t(nth)] : nullptr;
 }
 
-void Click(HWND button)
-{
-    PostMessageA(button, BM_CLICK, 0, 0);
-}
-
-void Retype(HWND edit, const std::string& text)
-{
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    if (text.empty())
-        SendMessageA(edit, WM_CHAR, VK_BACK, 1);
-    for (unsigned char c : text)
-        SendMessageA(edit, WM_CHAR, c, 1);
-}
-
-std::vector<std::string> Entries(HWND combo)
-{
-    // Asked for in UTF-16: Wine hands an ANSI caller in another process the
-    // item text still in UTF-16, while the wide text arrives whole.
-    std::vector<std::string> out;
-    const int count = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        const LRESULT len = SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0);
-        if (len < 0) {
-            out.push_back(std::string());
-            continue;
-        }
-        std::wstring wide(size_t(len) + 1, L'\0');
-        const LRESULT got = SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(&wide[0]));
-        wide.resize(size_t(got < 0 ? 0 : std::min(got, len)));
-        out.push_back(Narrow(wide));
-    }
-    return out;
-}
-
-bool Pick(HWND combo, const std::string& entry)
-{
-    const std::vector<std::string> entries = Entries(combo);
-    const auto at = std::find(entries.begin(), entries.end(), entry);
-    if (at == entries.end())
-        return false;
-    const int index = int(at - entries.begin());
-    // A mouse choice: the list's selection moves, then the parent hears of it.
-    SendMessageA(combo, CB_SETCURSEL, WPARAM(index), 0);
-    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo));
-    // The choice stands only if the console did not put the list back.
-    return int(SendMessageA(combo, CB_GETCURSEL, 0, 0)) == index && TextOf(combo) == entry;
-}
-
-void SliderSteps(HWND slider, int steps)
-{
-    for (int i = 0; i < std::abs(steps); ++i)
-        Key(slider, steps > 0 ? VK_RIGHT : VK_LEFT, false);
-}
-
-void SelectTab(HWND tabs, int index)
-{
-    SendMessageA(tabs, TCM_SETCURFOCUS, WPARAM(index), 0);
-}
-
-void CloseBox(HWND top)
-{
-    PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
 bool ChooseMenuItem(HWND top, int index, DWORD timeoutMs)
 {
     const std::vector<HWND> bars = Controls(top, TOOLBARCLASSNAMEA);
@@ -284,8 +195,8 @@ bool ChooseMenuItem(HWND top, int index, DWORD timeoutMs)
     if (!WaitUntil([&] { return (popup = FindTopWindow(pid, std::string(), "#32768")) != nullptr; }, timeoutMs))
         return false;
     for (int i = 0; i <= index; ++i)
-        Key(popup, VK_DOWN, true);
-    Key(popup, VK_RETURN, true);
+        PostKey(popup, VK_DOWN);
+    PostKey(popup, VK_RETURN);
     return WaitUntil([&] { return FindTopWindow(pid, std::string(), "#32768") == nullptr; }, timeoutMs);
 }
 

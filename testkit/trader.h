@@ -1,9 +1,8 @@
 // Acts as the trader at the console's windows, in this process or another:
-// finds windows and controls by process, caption and place, and drives them
-// with the messages a mouse or keyboard would produce (BM_CLICK, WM_CHAR,
-// WM_KEYDOWN, WM_COMMAND and notifications), never through the foreground
-// window or the cursor.
+// finds windows and controls by process, caption and place, for the verbs
+// of drive.h to act on, and reads the lists they show.
 #pragma once
+#include "drive.h"
 #include "wait.h"
 #include "windowread.h"
 
@@ -42,25 +41,9 @@ HWND LabelRightOf(HWND top, const std::string& caption);
 // nearest), e.g. the stop-loss price (0) and pips (1) beside "Stop Loss".
 HWND FieldRightOf(HWND top, const std::string& label, int nth = 0);
 
-// Presses a button: posted, so an action that opens a dialog or a box does
-// not hold the caller.
-void Click(HWND button);
-// Types text into an edit as keystrokes, replacing what it held.
-void Retype(HWND edit, const std::string& text);
-// The item texts of a drop list in another process, in list order.
-std::vector<std::string> Entries(HWND combo);
-// Chooses an entry of a drop list as a mouse choice does; true once the list
-// shows it chosen (false if it holds no such entry).
-bool Pick(HWND combo, const std::string& entry);
-// Arrow keys on a slider: steps > 0 toward its maximum.
-void SliderSteps(HWND slider, int steps);
-// Selects a tab page as a click on its tab does.
-void SelectTab(HWND tabs, int index);
-// The close box of a window.
-void CloseBox(HWND top);
-
 // Opens the first menu of the menu bar below top and chooses its item
-// number index (0 = first), by keys in the opened menu.
+// number index (0 = first), by keys posted to the opened menu; true once
+// the menu has closed.
 bool ChooseMenuItem(HWND top, int index, DWORD timeoutMs = 30000);
 
 // The cells of a list view in another process, row by row.

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -14,5 +15,8 @@ std::string TextOf(HWND h);
 std::string ClassOf(HWND h);
 bool Visible(HWND h);
 bool Enabled(HWND h);
+RECT ClientRect(HWND h);
+// The item texts of a drop list, in list order.
+std::vector<std::string> Entries(HWND combo);
 
 } // namespace testkit

@@ -2,6 +2,7 @@
 // dialogs: built, run and destroyed there, while the test thread acts on its
 // native windows. W is any toolkit window (GetHWND, Run, Break).
 #pragma once
+#include "drive.h"
 #include "wait.h"
 
 #include <atomic>
@@ -68,7 +69,7 @@ public:
     bool CloseAndWait()
     {
         if (HWND h = Hwnd())
-            PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+            PostCloseBox(h);
         return WaitDone();
     }
 

@@ -25,7 +25,7 @@ protected:
     // Presses a button and answers the prompt it brings; returns its text.
     std::string PromptFrom(Ctrl& button)
     {
-        LiveConsole::Click(button);
+        LiveConsole::PostClick(button);
         Box box = testkit::DismissBox(PromptCaption(), ThisProcess());
         EXPECT_TRUE(box.found()) << "no prompt";
         return box.text;
@@ -47,8 +47,8 @@ bool SameImage(const Image& a, const Image& b)
 
 TEST_F(Commands, PlayPauseSendsPauseAtEveryPressAndKeepsItsCaption)
 {
-    LiveConsole::Press(c.win->btnPlay);
-    LiveConsole::Press(c.win->btnPlay);
+    LiveConsole::SendClick(c.win->btnPlay);
+    LiveConsole::SendClick(c.win->btnPlay);
     EXPECT_EQ(SentSoFar(), "|PAUSE|PAUSE");
     EXPECT_EQ(c.win->btnPlay.GetLabel().ToStd(), "Play/Pause");
 }
@@ -136,7 +136,7 @@ TEST_F(Commands, CloseOrderNeedsARowAndSendsItsTicketAsItStands)
     EXPECT_EQ(SentSoFar(), "");
 
     c.Dispatch("+ORDER~ 12 ~t~Buy~1~2~3~4~5~6~0");
-    LiveConsole::Press(open.closeOrderBtn);
+    LiveConsole::SendClick(open.closeOrderBtn);
     EXPECT_EQ(SentSoFar(), "|CLOSEORDER~ 12 ");
     EXPECT_EQ(open.openOrders.GetCount(), 1); // only the terminal changes the lists
 
@@ -144,7 +144,7 @@ TEST_F(Commands, CloseOrderNeedsARowAndSendsItsTicketAsItStands)
     auto& pend = c.Pend();
     EXPECT_EQ(PromptFrom(pend.closeOrderBtn), "Must Select An Order To Close");
     c.Dispatch("+ORDER~P&1~t~Buy Stop~1~2~3~4~5~6~0");
-    LiveConsole::Press(pend.closeOrderBtn);
+    LiveConsole::SendClick(pend.closeOrderBtn);
     EXPECT_EQ(SentSoFar(), "|CLOSEORDER~P&1");
 }
 
@@ -158,9 +158,9 @@ TEST_F(Commands, ModifyOrderNeedsARowAndOnlyAsks)
     EXPECT_EQ(SentSoFar(), "");
 
     c.Dispatch("+ORDER~55~t~Sell~1~2~3~4~5~6~0+ORDER~66~t~Sell Limit~1~2~3~4~5~6~0");
-    LiveConsole::Press(pend.btnModify);
+    LiveConsole::SendClick(pend.btnModify);
     c.win->tab.Set(0);
-    LiveConsole::Press(open.btnModify);
+    LiveConsole::SendClick(open.btnModify);
     EXPECT_EQ(SentSoFar(), "|MODREQUEST~66|MODREQUEST~55");
 }
 
@@ -169,11 +169,11 @@ TEST_F(Commands, TheNewestRowTakesTheCursorFromTheTradersChoice)
     auto& list = c.Open().openOrders;
     c.Dispatch("+ORDER~1~t~Buy~1~2~3~4~5~6~0+ORDER~2~t~Buy~1~2~3~4~5~6~0");
     list.SetCursor(0);
-    LiveConsole::Press(c.Open().closeOrderBtn);
+    LiveConsole::SendClick(c.Open().closeOrderBtn);
     EXPECT_EQ(SentSoFar(), "|CLOSEORDER~1");
     c.Dispatch("+ORDER~3~t~Sell~1~2~3~4~5~6~0");
     EXPECT_EQ(list.GetCursor(), 2);
-    LiveConsole::Press(c.Open().closeOrderBtn);
+    LiveConsole::SendClick(c.Open().closeOrderBtn);
     EXPECT_EQ(SentSoFar(), "|CLOSEORDER~3");
 }
 
@@ -249,7 +249,7 @@ TEST_F(Commands, TicketsTheTerminalCouldNotReadBackAreRefused)
     auto& open = c.Open();
     const std::string fits(500, '9'); // "CLOSEORDER~" + 500 = 511 bytes
     c.Dispatch("+ORDER~" + fits + "~t~Buy~1~2~3~4~5~6~0");
-    LiveConsole::Press(open.closeOrderBtn);
+    LiveConsole::SendClick(open.closeOrderBtn);
     std::string sent = SentSoFar();
     EXPECT_EQ(sent, "|CLOSEORDER~" + fits);
     EXPECT_EQ(sent.size(), 512u);

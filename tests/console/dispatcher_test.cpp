@@ -360,7 +360,7 @@ TEST_F(Dispatcher, ModDataKeepsItsFourteenFields)
     for (const Shown& s : shown)
         EXPECT_EQ(testkit::TextOf(testkit::FieldRightOf(dlg, s.label, s.nth)), s.text) << s.label << " " << s.nth;
     // 4 pips below a buy at 1.5, 0.0001 each.
-    testkit::Retype(testkit::FieldRightOf(dlg, "Stop Loss", 1), "4");
+    testkit::SendRetype(testkit::FieldRightOf(dlg, "Stop Loss", 1), "4");
     EXPECT_EQ(testkit::TextOf(testkit::FieldRightOf(dlg, "Stop Loss")), "1.4996");
 
     // A pip size that is no number is 0: pips move the stop nowhere.
@@ -368,7 +368,7 @@ TEST_F(Dispatcher, ModDataKeepsItsFourteenFields)
     HWND next = opened("4712");
     ASSERT_TRUE(next);
     EXPECT_EQ(testkit::TextOf(testkit::FieldRightOf(next, "Symbol")), "X");
-    testkit::Retype(testkit::FieldRightOf(next, "Stop Loss", 1), "4");
+    testkit::SendRetype(testkit::FieldRightOf(next, "Stop Loss", 1), "4");
     EXPECT_EQ(testkit::TextOf(testkit::FieldRightOf(next, "Stop Loss")), "1.5");
 }
 

@@ -56,7 +56,7 @@ TEST_F(Link, ABoxHoldsTheReceiveThreadWhileTheWindowGoesOn)
     EXPECT_EQ(box.text, "Hello");
     // Later chunks wait; the window still sends.
     ASSERT_TRUE(c.term.Send("+UPD"));
-    LiveConsole::Click(c.win->btnPlay);
+    LiveConsole::PostClick(c.win->btnPlay);
     ASSERT_TRUE(c.WaitSent("|PAUSE"));
     EXPECT_EQ(c.term.Received(), "|PAUSE");
     EXPECT_EQ(c.Open().openOrders.GetCount(), 0);
@@ -316,7 +316,7 @@ TEST_F(Link, CommandsFromManyThreadsArriveWhole)
             c.term.Send("+UPD");
     });
     for (int i = 0; i < presses; ++i)
-        LiveConsole::Click(c.win->btnPlay);
+        LiveConsole::PostClick(c.win->btnPlay);
     for (auto& s : senders)
         s.join();
     terminal.join();
@@ -356,7 +356,7 @@ TEST_F(Link, ThousandOrdersWhileTheTraderClicksAround)
         int rows = list.GetCount();
         if (rows > 0) { // with no row the button would only prompt
             list.SetCursor(rows / 2);
-            LiveConsole::Click(c.Open().btnModify);
+            LiveConsole::PostClick(c.Open().btnModify);
         }
     }
     terminal.join();
@@ -364,7 +364,7 @@ TEST_F(Link, ThousandOrdersWhileTheTraderClicksAround)
     // window repaints a thousand-row list many times over meanwhile, which
     // takes a while on a loaded machine: a longer guard than usual.
     const DWORD guard = 180000;
-    LiveConsole::Click(c.win->btnPlay);
+    LiveConsole::PostClick(c.win->btnPlay);
     ASSERT_TRUE(c.term.WaitFor("|PAUSE", guard));
     ASSERT_TRUE(testkit::WaitUntil([&] { return list.GetCount() == count; }, guard)) << list.GetCount();
     EXPECT_TRUE(testkit::WaitUntil([&] { return c.Open().accOpenOrders.GetText() == std::to_string(count).c_str(); }));
@@ -385,7 +385,7 @@ TEST_F(Link, AfterThePeerClosesCommandsFailAtSending)
     EXPECT_TRUE(c.win->IsOpen());
 
     // The connection test passes; the send fails.
-    LiveConsole::Click(c.Open().closeOrderBtn);
+    LiveConsole::PostClick(c.Open().closeOrderBtn);
     Box err = testkit::WaitForBox("Error", ThisProcess());
     ASSERT_TRUE(err.found());
     EXPECT_EQ(err.text, "Error in send!");
@@ -406,7 +406,7 @@ TEST(LinkFailure, AResetIsReportedAndLaterSendsFail)
     EXPECT_EQ(box.text, "Debug -- Error in socket!");
     testkit::PressOk(box);
 
-    LiveConsole::Click(c.win->btnPlay);
+    LiveConsole::PostClick(c.win->btnPlay);
     Box err = testkit::WaitForBox("Error", ThisProcess());
     ASSERT_TRUE(err.found());
     EXPECT_EQ(err.text, "Error in send!");
@@ -425,14 +425,14 @@ TEST(LinkFailure, NoListenerLeavesTheConsoleOpenAndUnconnected)
     EXPECT_FALSE(IsConnected);
 
     // Close Order tests the connection first, before the selection.
-    LiveConsole::Click(c.Open().closeOrderBtn);
+    LiveConsole::PostClick(c.Open().closeOrderBtn);
     Box prompt = testkit::WaitForBox(PromptCaption(), ThisProcess());
     ASSERT_TRUE(prompt.found());
     EXPECT_EQ(prompt.text, NOT_CONNECTED);
     testkit::PressOk(prompt);
 
     // Play/Pause tests nothing: the send itself fails.
-    LiveConsole::Click(c.win->btnPlay);
+    LiveConsole::PostClick(c.win->btnPlay);
     Box err = testkit::WaitForBox("Error", ThisProcess());
     ASSERT_TRUE(err.found());
     EXPECT_EQ(err.text, "Error in send!");

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-namespace drive {
+namespace dialogtest {
 
 void InitGui()
 {
@@ -70,7 +70,7 @@ std::vector<std::string> TerminalLink::Settled()
 std::string TerminalLink::Press(HWND button)
 {
     size_t before = Commands().size();
-    Click(button);
+    testkit::SendClick(button);
     if (!WaitCommands(before + 1))
         return std::string();
     return Commands()[before];
@@ -85,43 +85,6 @@ void LoseConnection()
 // ---- controls
 
 HWND Edit(const Ctrl& field) { return field.GetHWND(); }
-
-void Type(HWND edit, const std::string& text)
-{
-    for (unsigned char c : text)
-        SendMessageA(edit, WM_CHAR, c, 1);
-}
-
-void ClearText(HWND edit)
-{
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    SendMessageA(edit, WM_CHAR, VK_BACK, 1);
-}
-
-void CaretToEnd(HWND edit) { Key(edit, VK_END); }
-
-void Retype(HWND edit, const std::string& text)
-{
-    ClearText(edit);
-    Type(edit, text);
-}
-
-void Key(HWND h, UINT vk)
-{
-    UINT scan = MapVirtualKeyA(vk, 0);
-    SendMessageA(h, WM_KEYDOWN, vk, 1 | (scan << 16));
-    SendMessageA(h, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000u);
-}
-
-void Click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
-
-void ClickAsync(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
-
-void Pick(HWND combo, int index)
-{
-    SendMessageA(combo, CB_SETCURSEL, index, 0);
-    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
-}
 
 HWND Focus(HWND top)
 {
@@ -140,12 +103,8 @@ void Spin(const Ctrl& field, int direction)
     GetClassNameA(arrows, cls, sizeof cls);
     if (!arrows || lstrcmpiA(cls, UPDOWN_CLASSA) != 0)
         return;
-    RECT r;
-    GetClientRect(arrows, &r);
-    int x = r.right / 2;
-    int y = direction > 0 ? r.bottom / 4 : r.bottom * 3 / 4;
-    SendMessageA(arrows, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    SendMessageA(arrows, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    RECT r = testkit::ClientRect(arrows);
+    testkit::SendClickAt(arrows, r.right / 2, direction > 0 ? r.bottom / 4 : r.bottom * 3 / 4);
 }
 
 std::string DismissBox(const std::string& caption)
@@ -155,4 +114,4 @@ std::string DismissBox(const std::string& caption)
 
 std::string PromptCaption() { return std::string(~GetAppTitle()); }
 
-} // namespace drive
+} // namespace dialogtest

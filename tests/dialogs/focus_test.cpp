@@ -7,20 +7,14 @@
 
 #include <gtest/gtest.h>
 
-using namespace drive;
+using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 
 bool FocusReaches(HWND top, HWND want)
 {
     return testkit::WaitUntil([&] { return Focus(top) == want; }, 60000);
-}
-
-// A mouse click at the control's top-left corner.
-void ClickAt(HWND h)
-{
-    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
 }
 
 class FocusTest : public DialogTest {
@@ -41,7 +35,7 @@ TEST_F(FocusTest, NewOrderStartsAtTheTypeListAndTabFollowsTheLayout)
         PostMessageA(from, WM_KEYUP, VK_TAB, 0xC0000001u);
         EXPECT_TRUE(FocusReaches(dlg.Hwnd(), order[i])) << "step " << i;
     }
-    CloseBox(dlg.Hwnd());
+    PostCloseBox(dlg.Hwnd());
     EXPECT_TRUE(dlg.WaitDone());
 }
 
@@ -50,17 +44,17 @@ TEST_F(FocusTest, NewOrderRefusingToCloseFocusesTheFirstInvalidField)
     DialogThread<NewOrder> dlg;
     ASSERT_TRUE(dlg.Shown());
     NewOrderForm f(dlg.Window());
-    Retype(f.tp, "1..2");
-    Retype(f.sl, "-1");
-    CloseBox(dlg.Hwnd());
+    SendRetype(f.tp, "1..2");
+    SendRetype(f.sl, "-1");
+    PostCloseBox(dlg.Hwnd());
     EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
     EXPECT_TRUE(FocusReaches(dlg.Hwnd(), f.tp));
-    Retype(f.tp, "1.2");
-    CloseBox(dlg.Hwnd());
+    SendRetype(f.tp, "1.2");
+    PostCloseBox(dlg.Hwnd());
     EXPECT_EQ("Number must not be less than 0.", DismissBox(PromptCaption()));
     EXPECT_TRUE(FocusReaches(dlg.Hwnd(), f.sl));
-    Retype(f.sl, "1");
-    CloseBox(dlg.Hwnd());
+    SendRetype(f.sl, "1");
+    PostCloseBox(dlg.Hwnd());
     EXPECT_TRUE(dlg.WaitDone());
 }
 
@@ -72,16 +66,16 @@ TEST_F(FocusTest, ModifyRefusingToCloseFocusesTheFirstInvalidField)
     DialogThread<modifyDlg> dlg;
     ASSERT_TRUE(dlg.Shown());
     ModifyForm f(dlg.Window());
-    Retype(f.slPips, "-");
-    ClickAsync(f.cancel);
+    SendRetype(f.slPips, "-");
+    PostClick(f.cancel);
     EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
     EXPECT_TRUE(FocusReaches(dlg.Hwnd(), f.slPips));
-    Retype(f.slPips, "3");
-    ClickAsync(f.cancel);
+    SendRetype(f.slPips, "3");
+    PostClick(f.cancel);
     EXPECT_EQ("Number must be between 0 and 2147483647.", DismissBox(PromptCaption()));
     EXPECT_TRUE(FocusReaches(dlg.Hwnd(), f.trail));
-    ClearText(f.trail);
-    ClickAsync(f.cancel);
+    SendClear(f.trail);
+    PostClick(f.cancel);
     EXPECT_TRUE(dlg.WaitDone());
 }
 
@@ -91,18 +85,19 @@ TEST_F(FocusTest, ModifyReadOnlyFieldsThatTakeTheFocusByClick)
     DialogThread<modifyDlg> dlg;
     ASSERT_TRUE(dlg.Shown());
     ModifyForm f(dlg.Window());
+    // Each click lands at the control's top-left corner.
     for (HWND h : {f.comment, f.ticket, f.profit}) {
-        ClickAt(h);
+        SendClickAt(h, 2, 2);
         EXPECT_TRUE(FocusReaches(dlg.Hwnd(), h));
     }
     // A click on a field that takes no focus leaves the focus where it was.
-    ClickAt(f.sl);
+    SendClickAt(f.sl, 2, 2);
     ASSERT_TRUE(FocusReaches(dlg.Hwnd(), f.sl));
     for (HWND h : {f.sym, f.price, f.lots, f.type}) {
-        ClickAt(h);
+        SendClickAt(h, 2, 2);
         EXPECT_EQ(f.sl, Focus(dlg.Hwnd()));
     }
-    CloseBox(dlg.Hwnd());
+    PostCloseBox(dlg.Hwnd());
     EXPECT_TRUE(dlg.WaitDone());
 }
 
@@ -122,17 +117,17 @@ TEST_F(FocusTest, PicturesOfBothDialogs)
         ASSERT_TRUE(dlg.Shown());
         Picture(dlg.Hwnd(), "dialogs_new_order.png");
         NewOrderForm f(dlg.Window());
-        Pick(f.orderTypes, 1);
-        Pick(f.pendType, 2);
+        SendPick(f.orderTypes, 1);
+        SendPick(f.pendType, 2);
         Picture(dlg.Hwnd(), "dialogs_new_order_pending.png");
-        CloseBox(dlg.Hwnd());
+        PostCloseBox(dlg.Hwnd());
         ASSERT_TRUE(dlg.WaitDone());
     }
     StoreModValues(Order("Sell Stop"));
     DialogThread<modifyDlg> dlg;
     ASSERT_TRUE(dlg.Shown());
     Picture(dlg.Hwnd(), "dialogs_modify_order.png");
-    CloseBox(dlg.Hwnd());
+    PostCloseBox(dlg.Hwnd());
     EXPECT_TRUE(dlg.WaitDone());
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace drive {
+namespace dialogtest {
 
 // The native windows of an open new-order dialog.
 struct NewOrderForm {
@@ -70,4 +70,4 @@ protected:
     TerminalLink link;
 };
 
-} // namespace drive
+} // namespace dialogtest

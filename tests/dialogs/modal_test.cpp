@@ -16,7 +16,7 @@
 
 namespace {
 
-using testkit::CloseBox;
+using testkit::PostCloseBox;
 using testkit::Enabled;
 
 // Waits for a visible window of pid with this title that is not in known.
@@ -119,18 +119,18 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     ASSERT_TRUE(term.Send("+THEINFO~USDJPY~H4"));
     EXPECT_TRUE(testkit::WaitUntil([&] { return ChildWithText(main, "USDJPY") != nullptr; }));
 
-    CloseBox(second);
+    PostCloseBox(second);
     ASSERT_TRUE(WaitGone(second));
     EXPECT_TRUE(testkit::WaitUntil([&] { return Enabled(first); }));
     EXPECT_FALSE(Enabled(newOrder));
     EXPECT_FALSE(Enabled(main));
 
-    CloseBox(first);
+    PostCloseBox(first);
     ASSERT_TRUE(WaitGone(first));
     EXPECT_TRUE(testkit::WaitUntil([&] { return Enabled(newOrder); }));
     EXPECT_FALSE(Enabled(main));
 
-    CloseBox(newOrder);
+    PostCloseBox(newOrder);
     ASSERT_TRUE(WaitGone(newOrder));
     EXPECT_TRUE(testkit::WaitUntil([&] { return Enabled(main); }));
 

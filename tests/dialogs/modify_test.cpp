@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-using namespace drive;
+using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(ModifyTest, CaptionsAndFocusableFields)
         EXPECT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP);
     for (HWND h : {f.sym, f.price, f.lots, f.type})
         EXPECT_FALSE(GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP);
-    Type(f.comment, "x");
+    SendType(f.comment, "x");
     EXPECT_EQ("my order", TextOf(f.comment));
     ASSERT_TRUE(dlg.CloseAndWait());
 }
@@ -138,8 +139,8 @@ TEST_F(ModifyTest, PipsGivePricesOnTheOrdersSide)
         Dialog dlg;
         ASSERT_TRUE(dlg.Shown());
         Form f(dlg.Window());
-        Retype(f.slPips, c.slPips);
-        Retype(f.tpPips, c.tpPips);
+        SendRetype(f.slPips, c.slPips);
+        SendRetype(f.tpPips, c.tpPips);
         EXPECT_EQ(c.sl, TextOf(f.sl));
         EXPECT_EQ(c.tp, TextOf(f.tp));
         EXPECT_EQ(c.slPips, TextOf(f.slPips)); // the pips stay as typed
@@ -156,12 +157,12 @@ TEST_F(ModifyTest, PipsLeaveThePricesOfATypeOfNeitherSide)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Type(f.slPips, "5"); // 105
-    Type(f.tpPips, "5");
+    SendType(f.slPips, "5"); // 105
+    SendType(f.tpPips, "5");
     EXPECT_EQ("105", TextOf(f.slPips));
     EXPECT_EQ("1.4", TextOf(f.sl));
     EXPECT_EQ("1.6", TextOf(f.tp));
-    Retype(f.tpPips, "0"); // 0 or less: 0 whatever the type
+    SendRetype(f.tpPips, "0"); // 0 or less: 0 whatever the type
     EXPECT_EQ("0", TextOf(f.tp));
     ASSERT_TRUE(dlg.CloseAndWait());
 }
@@ -172,14 +173,14 @@ TEST_F(ModifyTest, DerivedPricesShowInTheShortNumberForm)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Retype(f.slPips, "4");
+    SendRetype(f.slPips, "4");
     EXPECT_EQ("1.2341", TextOf(f.sl));
     // "(breakeven)" moves the stop to the price and leaves the pips alone.
-    Click(f.breakeven);
+    SendClick(f.breakeven);
     EXPECT_EQ("1.2345", TextOf(f.sl));
     EXPECT_EQ("4", TextOf(f.slPips));
     // A later pips change replaces it again.
-    Type(f.slPips, "0");
+    SendType(f.slPips, "0");
     EXPECT_EQ("1.2305", TextOf(f.sl));
     ASSERT_TRUE(dlg.CloseAndWait());
 }
@@ -190,16 +191,16 @@ TEST_F(ModifyTest, ModifyOrderSendsTheFormTrailingStopBeforeBreakeven)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Retype(f.trail, "15");
-    Retype(f.be, "7");
-    Retype(f.tp, "1.65");
+    SendRetype(f.trail, "15");
+    SendRetype(f.be, "7");
+    SendRetype(f.tp, "1.65");
     EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", link.Press(f.modify));
     // Twice: twice; the dialog stays open and keeps its fields.
     EXPECT_EQ("MODORDER~12345~1.4~1.65~my order~15~7", link.Press(f.modify));
     EXPECT_FALSE(dlg.Done());
-    ClearText(f.sl);
-    ClearText(f.trail);
-    Retype(f.be, "0");
+    SendClear(f.sl);
+    SendClear(f.trail);
+    SendRetype(f.be, "0");
     EXPECT_EQ("MODORDER~12345~~1.65~my order~~0", link.Press(f.modify));
     ASSERT_TRUE(dlg.CloseAndWait()); // closing sends nothing
     EXPECT_EQ(3u, link.Settled().size());
@@ -241,7 +242,7 @@ TEST_F(ModifyTest, TextsTheTerminalCouldNotReadAreRefused)
         Dialog dlg;
         ASSERT_TRUE(dlg.Shown());
         Form f(dlg.Window());
-        ClickAsync(f.modify);
+        PostClick(f.modify);
         EXPECT_EQ(c.box, DismissBox(PromptCaption()));
         EXPECT_FALSE(dlg.Done());
         ASSERT_TRUE(dlg.CloseAndWait());
@@ -257,7 +258,7 @@ TEST_F(ModifyTest, NoConnectionTestTheFailedSendIsReported)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    ClickAsync(f.modify);
+    PostClick(f.modify);
     EXPECT_EQ("Error in send!", DismissBox("Error"));
     EXPECT_FALSE(dlg.Done());
     ASSERT_TRUE(dlg.CloseAndWait());
@@ -272,15 +273,15 @@ TEST_F(ModifyTest, CancelClosesOnlyWithAcceptableFields)
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
     // The pips field comes before the trailing stop in layout order.
-    Retype(f.slPips, "-");
-    ClickAsync(f.cancel);
+    SendRetype(f.slPips, "-");
+    PostClick(f.cancel);
     EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
-    Retype(f.slPips, "3");
+    SendRetype(f.slPips, "3");
     for (bool closeBox : {false, true}) {
         if (closeBox)
-            CloseBox(dlg.Hwnd());
+            PostCloseBox(dlg.Hwnd());
         else
-            ClickAsync(f.cancel);
+            PostClick(f.cancel);
         EXPECT_EQ("Number must be between 0 and 2147483647.", DismissBox(PromptCaption()));
         EXPECT_FALSE(dlg.Done());
     }
@@ -288,7 +289,7 @@ TEST_F(ModifyTest, CancelClosesOnlyWithAcceptableFields)
     SendMessageA(f.trail, EM_SETSEL, 0, 1);
     SendMessageA(f.trail, WM_CHAR, VK_BACK, 1);
     EXPECT_EQ("5", TextOf(f.trail));
-    ClickAsync(f.cancel);
+    PostClick(f.cancel);
     EXPECT_TRUE(dlg.WaitDone());
     EXPECT_TRUE(link.Settled().empty());
 }
@@ -310,19 +311,19 @@ TEST_F(ModifyTest, PlaybackControlsAndTheLatestPipSize)
         Form b(second.Window());
         EXPECT_EQ("Pause", TextOf(b.play));
         EXPECT_EQ("Play", TextOf(a.play)); // unchanged by later pause states
-        Key(b.slider, VK_RIGHT);
+        SendKey(b.slider, VK_RIGHT);
         EXPECT_TRUE(link.WaitCommands(1));
         EXPECT_EQ(10, (int)SendMessageA(a.slider, TBM_GETPOS, 0, 0));
         EXPECT_EQ("PAUSE", link.Press(b.play));
         EXPECT_EQ("Pause", TextOf(b.play));
-        Retype(b.slPips, "2");
+        SendRetype(b.slPips, "2");
         EXPECT_EQ("3", TextOf(b.sl)); // 2 + 2 * 0.5
         ASSERT_TRUE(second.CloseAndWait());
     }
     // The first dialog converts with the latest message's pip size too.
-    Retype(a.slPips, "2");
+    SendRetype(a.slPips, "2");
     EXPECT_EQ("0.5", TextOf(a.sl)); // 1.5 - 2 * 0.5
-    Key(a.slider, VK_LEFT);
+    SendKey(a.slider, VK_LEFT);
     EXPECT_TRUE(link.WaitCommands(3));
     ASSERT_TRUE(first.CloseAndWait());
     EXPECT_EQ((std::vector<std::string>{"SPEED~11", "PAUSE", "SPEED~9"}), link.Settled());

@@ -6,7 +6,8 @@
 
 #include <commctrl.h>
 
-using namespace drive;
+using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 
@@ -82,9 +83,9 @@ TEST_F(NewOrderTest, OwnSliderSendsItsOwnSpeed)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Key(f.slider, VK_RIGHT);
-    Key(f.slider, VK_RIGHT);
-    Key(f.slider, VK_LEFT);
+    SendKey(f.slider, VK_RIGHT);
+    SendKey(f.slider, VK_RIGHT);
+    SendKey(f.slider, VK_LEFT);
     ASSERT_TRUE(link.WaitCommands(3));
     EXPECT_EQ((std::vector<std::string>{"SPEED~11", "SPEED~12", "SPEED~11"}), link.Commands());
     EXPECT_EQ(11, SliderPos(f.slider));
@@ -115,15 +116,15 @@ TEST_F(NewOrderTest, NotConnectedEveryButtonWarnsAndNothingChanges)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    ClickAsync(f.buy);
+    PostClick(f.buy);
     EXPECT_EQ(NOT_CONNECTED, DismissBox(PromptCaption()));
-    ClickAsync(f.sell);
+    PostClick(f.sell);
     EXPECT_EQ(NOT_CONNECTED, DismissBox(PromptCaption()));
-    Pick(f.orderTypes, 1);
-    Pick(f.pendType, 0);
-    ClickAsync(f.place);
+    SendPick(f.orderTypes, 1);
+    SendPick(f.pendType, 0);
+    PostClick(f.place);
     EXPECT_EQ(NOT_CONNECTED, DismissBox(PromptCaption()));
-    Pick(f.orderTypes, 0);
+    SendPick(f.orderTypes, 0);
     EXPECT_TRUE(Enabled(f.buy));
     EXPECT_TRUE(Enabled(f.sell));
     ASSERT_TRUE(dlg.CloseAndWait());
@@ -135,7 +136,7 @@ TEST_F(NewOrderTest, PendingOrderNamesItsTypeAndDisablesBuyAndSell)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Pick(f.orderTypes, 1);
+    SendPick(f.orderTypes, 1);
     // No type chosen yet: an empty field 2.
     std::string none = link.Press(f.place);
     EXPECT_EQ("NEWORDER~PEND~~0.1~0~0~[NULL]~0~0~0~0~0~0", none);
@@ -146,11 +147,11 @@ TEST_F(NewOrderTest, PendingOrderNamesItsTypeAndDisablesBuyAndSell)
     // List order: Buy Stop, Buy Limit, Sell Stop, Sell Limit.
     const char* words[] = {"BUYSTOP", "BUYLIMIT", "SELLSTOP", "SELLLIMIT"};
     for (int i = 0; i < 4; ++i) {
-        Pick(f.pendType, i);
+        SendPick(f.pendType, i);
         EXPECT_EQ(std::string("NEWORDER~PEND~") + words[i] + "~0.1~0~0~[NULL]~0~0~0~0~0~0", link.Press(f.place));
     }
     // Back to instant: BUY and SELL show, still disabled for this dialog's life.
-    Pick(f.orderTypes, 0);
+    SendPick(f.orderTypes, 0);
     EXPECT_TRUE(Visible(f.buy) && Visible(f.sell));
     EXPECT_FALSE(Enabled(f.buy));
     EXPECT_FALSE(Enabled(f.sell));
@@ -169,12 +170,12 @@ TEST_F(NewOrderTest, InstantAndPendingViewsSwitch)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Pick(f.orderTypes, 1);
+    SendPick(f.orderTypes, 1);
     EXPECT_FALSE(Visible(f.buy));
     EXPECT_FALSE(Visible(f.sell));
     for (HWND p : f.PendingControls())
         EXPECT_TRUE(Visible(p));
-    Pick(f.orderTypes, 0);
+    SendPick(f.orderTypes, 0);
     EXPECT_TRUE(Visible(f.buy) && Visible(f.sell));
     for (HWND p : f.PendingControls())
         EXPECT_FALSE(Visible(p));
@@ -225,10 +226,10 @@ TEST_F(NewOrderTest, EachEntryGoesOutInItsFieldAndForm)
         SCOPED_TRACE(c.what);
         HWND field = f.*c.field;
         std::string before = TextOf(field);
-        Retype(field, c.typed);
-        Pick(f.orderTypes, c.pending ? 1 : 0);
+        SendRetype(field, c.typed);
+        SendPick(f.orderTypes, c.pending ? 1 : 0);
         EXPECT_EQ(c.command, link.Press(c.pending ? f.place : f.buy));
-        Retype(field, before);
+        SendRetype(field, before);
     }
     ASSERT_TRUE(dlg.CloseAndWait());
 }
@@ -238,8 +239,8 @@ TEST_F(NewOrderTest, StopLossPipsDisableThePriceThatStillGoesOut)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Retype(f.sl, "1.2345");
-    Retype(f.slPips, "5");
+    SendRetype(f.sl, "1.2345");
+    SendRetype(f.slPips, "5");
     EXPECT_FALSE(Enabled(f.sl));
     EXPECT_EQ("1.2345", TextOf(f.sl));
     std::vector<std::string> buy = Fields(link.Press(f.buy));
@@ -254,28 +255,28 @@ TEST_F(NewOrderTest, PipsFieldsSwitchTheirPricesAndNeverGoNegative)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Retype(f.tpPips, "3");
+    SendRetype(f.tpPips, "3");
     EXPECT_FALSE(Enabled(f.tp));
     // Either pips field re-evaluates both: the take profit stays disabled.
-    Retype(f.slPips, "5");
+    SendRetype(f.slPips, "5");
     EXPECT_FALSE(Enabled(f.sl));
     EXPECT_FALSE(Enabled(f.tp));
-    Retype(f.slPips, "0");
+    SendRetype(f.slPips, "0");
     EXPECT_TRUE(Enabled(f.sl));
     EXPECT_FALSE(Enabled(f.tp));
 
     // Deleting the whole text gives "0" at once and enables the price.
-    ClearText(f.tpPips);
+    SendClear(f.tpPips);
     EXPECT_EQ("0", TextOf(f.tpPips));
     EXPECT_TRUE(Enabled(f.tp));
     // Typing goes on after that 0.
-    Type(f.tpPips, "5");
+    SendType(f.tpPips, "5");
     EXPECT_FALSE(Enabled(f.tp));
     EXPECT_EQ("5", Fields(link.Press(f.buy))[11]);
 
     // No minus sign, and the spin stops at 0.
-    ClearText(f.slPips);
-    Type(f.slPips, "-");
+    SendClear(f.slPips);
+    SendType(f.slPips, "-");
     EXPECT_EQ("0", TextOf(f.slPips));
     Spin(dlg.Window().intSL, -1);
     EXPECT_EQ("0", TextOf(f.slPips));
@@ -291,16 +292,16 @@ TEST_F(NewOrderTest, ReopeningRestoresTheRememberedEntries)
         Dialog dlg;
         ASSERT_TRUE(dlg.Shown());
         Form f(dlg.Window());
-        Retype(f.vol, "0.5");
-        Retype(f.sl, "1.1");
-        Retype(f.tp, "1.3");
-        Retype(f.slPips, "4");
-        Retype(f.comment, "hello there");
-        Retype(f.trail, "12");
-        Retype(f.be, "3");
-        Pick(f.orderTypes, 1);
-        Pick(f.pendType, 2);
-        Retype(f.pendPrice, "1.5");
+        SendRetype(f.vol, "0.5");
+        SendRetype(f.sl, "1.1");
+        SendRetype(f.tp, "1.3");
+        SendRetype(f.slPips, "4");
+        SendRetype(f.comment, "hello there");
+        SendRetype(f.trail, "12");
+        SendRetype(f.be, "3");
+        SendPick(f.orderTypes, 1);
+        SendPick(f.pendType, 2);
+        SendRetype(f.pendPrice, "1.5");
         ASSERT_TRUE(dlg.CloseAndWait()); // nothing placed
     }
     Dialog dlg;
@@ -331,9 +332,9 @@ TEST_F(NewOrderTest, EmptiedEntriesComeBackEmptyAndPipsAsZero)
         ASSERT_TRUE(dlg.Shown());
         Form f(dlg.Window());
         for (HWND h : {f.vol, f.sl, f.tp, f.trail, f.be, f.slPips})
-            ClearText(h);
-        Retype(f.tpPips, "2");
-        Retype(f.tp, "-1"); // refused value in a price field its pips disabled
+            SendClear(h);
+        SendRetype(f.tpPips, "2");
+        SendRetype(f.tp, "-1"); // refused value in a price field its pips disabled
         ASSERT_TRUE(dlg.CloseAndWait());
     }
     EXPECT_TRUE(IsNull(myGVolume));
@@ -354,28 +355,28 @@ TEST_F(NewOrderTest, ClosingChecksTheVisibleEnabledFieldsInLayoutOrder)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Retype(f.tp, "1..2"); // the take profit comes before the stop loss
-    Retype(f.sl, "-1");
-    CloseBox(dlg.Hwnd());
+    SendRetype(f.tp, "1..2"); // the take profit comes before the stop loss
+    SendRetype(f.sl, "-1");
+    PostCloseBox(dlg.Hwnd());
     EXPECT_EQ("Invalid number !", DismissBox(PromptCaption()));
     EXPECT_FALSE(dlg.Done());
 
-    Retype(f.tp, "1.2");
-    CloseBox(dlg.Hwnd());
+    SendRetype(f.tp, "1.2");
+    PostCloseBox(dlg.Hwnd());
     EXPECT_EQ("Number must not be less than 0.", DismissBox(PromptCaption()));
     EXPECT_FALSE(dlg.Done());
 
     // Disabled by its pips, or hidden: such fields never block closing.
-    Retype(f.slPips, "5");
-    Pick(f.orderTypes, 1);
-    Retype(f.pendPrice, "-3");
-    Pick(f.orderTypes, 0);
+    SendRetype(f.slPips, "5");
+    SendPick(f.orderTypes, 1);
+    SendRetype(f.pendPrice, "-3");
+    SendPick(f.orderTypes, 0);
     // Enter and Esc do not end the dialog.
     for (UINT key : {VK_RETURN, VK_ESCAPE}) {
         PostMessageA(f.vol, WM_KEYDOWN, key, 1);
         PostMessageA(f.vol, WM_KEYUP, key, 0xC0000001u);
     }
-    ClickAsync(f.play); // queued after the keys
+    PostClick(f.play); // queued after the keys
     EXPECT_TRUE(link.WaitCommands(1));
     EXPECT_FALSE(dlg.Done());
     ASSERT_TRUE(dlg.CloseAndWait());
@@ -390,22 +391,22 @@ TEST_F(NewOrderTest, CommandsTheTerminalCouldNotReadAreRefused)
     Form f(dlg.Window());
     // The longest comment that fits a default BUY: 511 bytes after the "|".
     std::string longest(472, 'c');
-    Retype(f.comment, longest);
+    SendRetype(f.comment, longest);
     std::string buy = link.Press(f.buy);
     EXPECT_EQ(511u, buy.size());
     EXPECT_EQ("NEWORDER~INSTANT~BUY~0.1~0~0~" + longest + "~0~0~0~0~0", buy);
 
-    Type(f.comment, "c"); // one byte more
-    ClickAsync(f.buy);
+    SendType(f.comment, "c"); // one byte more
+    PostClick(f.buy);
     EXPECT_EQ(wire::TOO_LONG_TEXT, DismissBox(PromptCaption()));
     // Without a pending type, PLACE ORDER takes 4 bytes more of comment.
-    Type(f.comment, "cccc");
-    Pick(f.orderTypes, 1);
-    ClickAsync(f.place);
+    SendType(f.comment, "cccc");
+    SendPick(f.orderTypes, 1);
+    PostClick(f.place);
     EXPECT_EQ(wire::TOO_LONG_TEXT, DismissBox(PromptCaption()));
     // With "Buy Stop" the longest comment is 469 bytes.
-    Pick(f.pendType, 0);
-    Retype(f.comment, std::string(469, 'c'));
+    SendPick(f.pendType, 0);
+    SendRetype(f.comment, std::string(469, 'c'));
     std::string pending = link.Press(f.place);
     EXPECT_EQ(511u, pending.size());
     EXPECT_EQ("NEWORDER~PEND~BUYSTOP~0.1~0~0~" + std::string(469, 'c') + "~0~0~0~0~0~0", pending);
@@ -418,18 +419,18 @@ TEST_F(NewOrderTest, ARefusedPendingOrderDisablesNothing)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    Retype(f.comment, "a|b");
-    Pick(f.orderTypes, 1);
-    ClickAsync(f.place);
+    SendRetype(f.comment, "a|b");
+    SendPick(f.orderTypes, 1);
+    PostClick(f.place);
     EXPECT_EQ(wire::HAS_BAR_TEXT, DismissBox(PromptCaption()));
-    Retype(f.comment, std::string(477, 'c'));
-    ClickAsync(f.place);
+    SendRetype(f.comment, std::string(477, 'c'));
+    PostClick(f.place);
     EXPECT_EQ(wire::TOO_LONG_TEXT, DismissBox(PromptCaption()));
-    Pick(f.orderTypes, 0);
+    SendPick(f.orderTypes, 0);
     EXPECT_TRUE(Enabled(f.buy) && Enabled(f.sell));
     // A "|" anywhere in the comment: the terminal would read two commands.
-    Retype(f.comment, "|");
-    ClickAsync(f.sell);
+    SendRetype(f.comment, "|");
+    PostClick(f.sell);
     EXPECT_EQ(wire::HAS_BAR_TEXT, DismissBox(PromptCaption()));
     ASSERT_TRUE(dlg.CloseAndWait());
     EXPECT_TRUE(link.Settled().empty());
@@ -441,13 +442,13 @@ TEST_F(NewOrderTest, LostConnectionShowsTheSendErrorAndPendingStillDisables)
     Dialog dlg;
     ASSERT_TRUE(dlg.Shown());
     Form f(dlg.Window());
-    ClickAsync(f.buy);
+    PostClick(f.buy);
     EXPECT_EQ("Error in send!", DismissBox("Error"));
     EXPECT_TRUE(Enabled(f.buy));
-    Pick(f.orderTypes, 1);
-    ClickAsync(f.place);
+    SendPick(f.orderTypes, 1);
+    PostClick(f.place);
     EXPECT_EQ("Error in send!", DismissBox("Error"));
-    Pick(f.orderTypes, 0);
+    SendPick(f.orderTypes, 0);
     EXPECT_FALSE(Enabled(f.buy));
     EXPECT_FALSE(Enabled(f.sell));
     ASSERT_TRUE(dlg.CloseAndWait());

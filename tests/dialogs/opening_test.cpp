@@ -9,7 +9,8 @@
 
 #include <functional>
 
-using namespace drive;
+using namespace dialogtest;
+using namespace testkit;
 
 namespace {
 

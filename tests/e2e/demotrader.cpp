@@ -66,25 +66,25 @@ bool Session(LiveSystem& s)
     // Paused, so that the pictures hold still: the main window with its
     // lists, then the closed orders; then the replay goes on.
     int from = s.LogSize();
-    Click(s.play);
+    PostClick(s.play);
     if (s.Logged("NOTE", "paused: waiting in mt4Pause", from) < 0 ||
         !WaitUntil([&] { return TextOf(s.play) == "Play"; }))
         return Fail("the replay did not pause");
     Say("paused the replay");
     if (!Picture("main-window.png", s.main))
         return false;
-    SelectTab(s.tabs, 2);
+    SendSelectTab(s.tabs, 2);
     if (!Picture("closed-orders.png", s.main))
         return false;
-    SelectTab(s.tabs, 0);
+    SendSelectTab(s.tabs, 0);
     from = s.LogSize();
-    Click(s.play);
+    PostClick(s.play);
     if (s.Logged("SEND", "+PAUSENO", from) < 0)
         return Fail("the replay did not resume");
     Say("resumed the replay");
 
     // The new-order dialog, filled in, then BUY.
-    Click(s.newOrder);
+    PostClick(s.newOrder);
     HWND dlg = WaitTopWindow(s.console, "New Order");
     if (!dlg)
         return Fail("no New Order dialog");
@@ -92,36 +92,36 @@ bool Session(LiveSystem& s)
          tpPips = FieldRightOf(dlg, "Take Profit", 1), comment = FieldRightOf(dlg, "Comment:");
     if (!volume || !slPips || !tpPips || !comment)
         return Fail("New Order fields not found");
-    Retype(volume, "0.25");
-    Retype(slPips, "20");
-    Retype(tpPips, "40");
-    Retype(comment, "demo");
+    SendRetype(volume, "0.25");
+    SendRetype(slPips, "20");
+    SendRetype(tpPips, "40");
+    SendRetype(comment, "demo");
     if (!Picture("new-order.png", dlg))
         return false;
     const std::vector<HWND> buy = Controls(dlg, "Button", "BUY");
     if (buy.empty())
         return Fail("no BUY button");
     from = s.LogSize();
-    Click(buy[0]);
+    PostClick(buy[0]);
     if (s.Logged("RECV", "|NEWORDER~INSTANT~BUY~0.25~", from) < 0)
         return Fail("the order did not reach the terminal");
     Say("placed a buy of 0.25 lots from the dialog");
-    CloseBox(dlg);
+    PostCloseBox(dlg);
     if (!WaitTopWindowGone(s.console, "New Order"))
         return Fail("the New Order dialog did not close");
 
     // A modify dialog for the newest open order.
     if (!WaitUntil([&] { return Enabled(s.main) && SelectedRow(s.open.list) >= 0; }))
         return Fail("no open order selected");
-    Click(s.open.modify);
+    PostClick(s.open.modify);
     HWND mod = WaitTopWindow(s.console, "Modify Order");
     if (!mod)
         return Fail("no Modify Order dialog");
     if (HWND tp = FieldRightOf(mod, "Take Profit"))
-        Retype(tp, "");
+        SendRetype(tp, "");
     if (!Picture("modify-order.png", mod))
         return false;
-    CloseBox(mod);
+    PostCloseBox(mod);
     if (!WaitTopWindowGone(s.console, "Modify Order"))
         return Fail("the Modify Order dialog did not close");
     if (!Picture("main-window-after.png", s.main))

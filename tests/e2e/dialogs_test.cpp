@@ -15,7 +15,7 @@ TEST_F(System, NewInstantOrderFromTheDialog)
 {
     Launch();
     LiveSystem& s = S();
-    Click(s.newOrder);
+    PostClick(s.newOrder);
     HWND dlg = WaitTopWindow(s.console, "New Order");
     ASSERT_TRUE(dlg);
     EXPECT_TRUE(WaitUntil([&] { return !Enabled(s.main); }));  // app-modal
@@ -23,12 +23,12 @@ TEST_F(System, NewInstantOrderFromTheDialog)
     HWND volume = FieldRightOf(dlg, "Volume:");
     HWND slPips = FieldRightOf(dlg, "Stop Loss", 1);
     ASSERT_TRUE(volume && slPips);
-    Retype(volume, "0.3");
-    Retype(slPips, "20");
+    SendRetype(volume, "0.3");
+    SendRetype(slPips, "20");
     const std::vector<HWND> buy = Controls(dlg, "Button", "BUY");
     ASSERT_EQ(buy.size(), 1u);
     int from = s.LogSize();
-    Click(buy[0]);
+    PostClick(buy[0]);
     ASSERT_GE(s.Logged("RECV", "|NEWORDER~INSTANT~BUY~0.3~0~0~[NULL]~0~0~0~20~0", from), 0) << s.sim.log.Dump();
     ASSERT_TRUE(s.WaitRows(s.open, 1));
     EXPECT_EQ(Key(s.open.Rows()[0]), (Row{"1", "Buy", "0.30", "1.10015", "1.09815", "0.00000", "-4.50"}));
@@ -54,7 +54,7 @@ TEST_F(System, NewPendingOrderFromTheDialog)
     Launch({kInstantBuy});
     LiveSystem& s = S();
     ASSERT_TRUE(s.WaitRows(s.open, 1));
-    Click(s.newOrder);
+    PostClick(s.newOrder);
     HWND dlg = WaitTopWindow(s.console, "New Order");
     ASSERT_TRUE(dlg);
     HWND volume = FieldRightOf(dlg, "Volume:");
@@ -66,22 +66,22 @@ TEST_F(System, NewPendingOrderFromTheDialog)
     EXPECT_EQ(Entries(pendType), (std::vector<std::string>{"Buy Stop", "Buy Limit", "Sell Stop", "Sell Limit"}));
     EXPECT_EQ(TextOf(orderType), "Instant Execution");
     EXPECT_FALSE(Visible(pendType));
-    Retype(volume, "0.3");
-    Retype(slPips, "20");
+    SendRetype(volume, "0.3");
+    SendRetype(slPips, "20");
 
     // Pending: the form trades BUY and SELL for a type, a price and PLACE ORDER.
-    ASSERT_TRUE(Pick(orderType, "Pending Order"));
+    ASSERT_TRUE(SendPick(orderType, "Pending Order"));
     std::vector<HWND> place;
     ASSERT_TRUE(WaitUntil([&] {
         return (place = Controls(dlg, "Button", "PLACE ORDER", true)).size() == 1 && Visible(pendType) &&
                Controls(dlg, "Button", "BUY", true).empty() && Controls(dlg, "Button", "SELL", true).empty();
     }));
-    ASSERT_TRUE(Pick(pendType, "Buy Limit"));
+    ASSERT_TRUE(SendPick(pendType, "Buy Limit"));
     HWND price = FieldRightOf(dlg, "At Price:");
     ASSERT_TRUE(price);
-    Retype(price, "1.095");
+    SendRetype(price, "1.095");
     int from = s.LogSize();
-    Click(place[0]);
+    PostClick(place[0]);
     ASSERT_GE(s.Logged("RECV", "|NEWORDER~PEND~BUYLIMIT~0.3~0~0~[NULL]~0~0~0~1.095~20~0", from), 0)
         << s.sim.log.Dump();
     ASSERT_TRUE(s.WaitRows(s.pend, 1)) << s.sim.log.Dump();
@@ -90,9 +90,9 @@ TEST_F(System, NewPendingOrderFromTheDialog)
     EXPECT_EQ(s.open.Rows()[0][0], "1");
 
     // A price on the wrong side: the terminal refuses with a message.
-    ASSERT_TRUE(Pick(pendType, "Buy Stop"));
+    ASSERT_TRUE(SendPick(pendType, "Buy Stop"));
     from = s.LogSize();
-    Click(place[0]);
+    PostClick(place[0]);
     ASSERT_GE(s.Logged("RECV", "|NEWORDER~PEND~BUYSTOP~0.3~0~0~[NULL]~0~0~0~1.095~20~0", from), 0)
         << s.sim.log.Dump();
     const testkit::Box box = testkit::DismissBox("Response", s.console);
@@ -101,13 +101,13 @@ TEST_F(System, NewPendingOrderFromTheDialog)
     EXPECT_GE(s.Logged("RECV", "OMOK", from), 0);
 
     // Back to instant: the form shows BUY and SELL again.
-    ASSERT_TRUE(Pick(orderType, "Instant Execution"));
+    ASSERT_TRUE(SendPick(orderType, "Instant Execution"));
     EXPECT_TRUE(WaitUntil([&] {
         return Controls(dlg, "Button", "PLACE ORDER", true).empty() && !Visible(pendType) &&
                Controls(dlg, "Button", "BUY", true).size() == 1;
     }));
 
-    CloseBox(dlg);
+    PostCloseBox(dlg);
     EXPECT_TRUE(WaitTopWindowGone(s.console, "New Order"));
     EXPECT_TRUE(WaitUntil([&] { return Enabled(s.main); }));
 }
@@ -118,7 +118,7 @@ TEST_F(System, ModifyGoesThroughTheTerminalsData)
     LiveSystem& s = S();
     ASSERT_TRUE(s.WaitRows(s.open, 1));
     int from = s.LogSize();
-    Click(s.open.modify);
+    PostClick(s.open.modify);
     ASSERT_GE(s.Logged("RECV", "|MODREQUEST~1", from), 0) << s.sim.log.Dump();
     ASSERT_GE(s.Logged("SEND", "+MODDATA~EURUSD~1.10015~0.10~Buy~0.00000~0~0.00000~0~[NULL]~0~0~1~-1.50~0.0001", from),
               0);
@@ -130,19 +130,19 @@ TEST_F(System, ModifyGoesThroughTheTerminalsData)
     HWND sl = FieldRightOf(dlg, "Stop Loss");
     HWND tp = FieldRightOf(dlg, "Take Profit");
     ASSERT_TRUE(sl && tp);
-    Retype(sl, "1.099");
-    Retype(tp, "1.103");
+    SendRetype(sl, "1.099");
+    SendRetype(tp, "1.103");
     const std::vector<HWND> apply = Controls(dlg, "Button", "Modify Order");
     ASSERT_EQ(apply.size(), 1u);
     from = s.LogSize();
-    Click(apply[0]);
+    PostClick(apply[0]);
     ASSERT_GE(s.Logged("RECV", "|MODORDER~1~1.099~1.103~[NULL]~0~0", from), 0) << s.sim.log.Dump();
     EXPECT_GE(s.Logged("NOTE", "#1 modified", from), 0);
     ASSERT_TRUE(WaitUntil([&] {
         const auto rows = s.open.Rows();
         return rows.size() == 1 && rows[0][5] == "1.09900" && rows[0][6] == "1.10300";
     })) << s.sim.log.Dump();
-    CloseBox(dlg);
+    PostCloseBox(dlg);
     EXPECT_TRUE(WaitTopWindowGone(s.console, "Modify Order"));
 }
 

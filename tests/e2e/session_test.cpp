@@ -47,7 +47,7 @@ TEST_F(System, CloseOrderTravelsTheWholeRoad)
     EXPECT_EQ(SelectedRow(s.open.list), 1);  // the newest row has the cursor
 
     const int before = s.LogSize();
-    Click(s.open.close);
+    PostClick(s.open.close);
     const int asked = s.Logged("RECV", "|CLOSEORDER~2", before);
     ASSERT_GE(asked, 0) << s.sim.log.Dump();
     const int answered = s.Logged("SEND", "+CLOSED+FLUSH+ORDER~1~", asked);
@@ -73,15 +73,15 @@ TEST_F(System, PauseWaitsInTheLibraryUntilPlayIsPressedAgain)
     Launch();
     LiveSystem& s = S();
     int from = s.LogSize();
-    Click(s.play);
+    PostClick(s.play);
     ASSERT_GE(s.Logged("RECV", "|PAUSE", from), 0);
     ASSERT_GE(s.Logged("NOTE", "paused: waiting in mt4Pause", from), 0);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(s.play) == "Play"; }));  // PAUSEYES
 
     // A speed change while the expert advisor waits is lost.
-    SliderSteps(s.slider, 1);
+    SendSliderSteps(s.slider, 1);
     Sleep(300);  // the speed command reaches the library on its own, during the pause
-    ASSERT_TRUE(PressUntilResumed([&] { Click(s.play); },
+    ASSERT_TRUE(PressUntilResumed([&] { PostClick(s.play); },
                                   [&](DWORD ms) { return s.sim.log.WaitFor("SEND", "+PAUSENO", from, ms) >= 0; }))
         << s.sim.log.Dump();
     EXPECT_EQ(s.sim.log.Texts("CALL", "mt4Pause(").size(), 1u);
@@ -91,10 +91,10 @@ TEST_F(System, PauseWaitsInTheLibraryUntilPlayIsPressedAgain)
 
     // Running again, the next speed change arrives.
     from = s.LogSize();
-    SliderSteps(s.slider, 1);
+    SendSliderSteps(s.slider, 1);
     EXPECT_GE(s.Logged("RECV", "|SPEED~12", from), 0) << s.sim.log.Dump();
     EXPECT_GE(s.Logged("NOTE", "speed 12: a tick every 450 ms", from), 0);
-    SliderSteps(s.slider, -3);
+    SendSliderSteps(s.slider, -3);
     EXPECT_GE(s.Logged("NOTE", "speed 9: a tick every 600 ms", from), 0) << s.sim.log.Dump();
 }
 
@@ -113,7 +113,7 @@ TEST_F(System, TerminalEndLeavesTheConsoleOpen)
     // The console stays open with its lists; a command now fails at the send.
     EXPECT_TRUE(StillFalseAfter(500, [&] { return FindTopWindow(s.console, kMainTitle) == nullptr; }));
     EXPECT_EQ(s.open.Rows().size(), 1u);
-    Click(s.open.close);
+    PostClick(s.open.close);
     const testkit::Box error = testkit::DismissBox("Error", s.console);
     ASSERT_TRUE(error.found());
     EXPECT_EQ(error.text, "Error in send!");

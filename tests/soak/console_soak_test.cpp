@@ -217,7 +217,7 @@ TEST(ConsoleSoak, TerminalEndingMidStreamShowsTheBoxAndTheWindowStaysUsable)
             EXPECT_EQ(bench::ListCount(lists.front()), 300);
             std::vector<HWND> play = testkit::Controls(main, "Button", "Play/Pause");
             ASSERT_FALSE(play.empty());
-            testkit::Click(play.front());
+            testkit::PostClick(play.front());
             testkit::Box failed = testkit::DismissBox("Error", console.Pid());
             EXPECT_EQ(failed.text, "Error in send!");
             EXPECT_TRUE(Responds(main));

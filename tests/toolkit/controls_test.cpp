@@ -2,8 +2,11 @@
 // controls.
 #include "allwidgets.h"
 #include "drive.h"
+#include "wait.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <atomic>
 #include <thread>
@@ -49,11 +52,11 @@ TEST(Controls, DropListChoiceFromCodeAndFromTheUser)
     EXPECT_EQ(AsString(~w.kind), "Instant Execution");
     EXPECT_EQ(w.actions["kind"], 0);
 
-    drive::Key(h, VK_DOWN);   // the user picks the next entry
+    testkit::PostKey(h, VK_DOWN);   // the user picks the next entry
     Pump();
     EXPECT_EQ(AsString(~w.kind), "Pending Order");
     EXPECT_EQ(w.actions["kind"], 1);
-    drive::Key(h, VK_DOWN);   // already the last: nothing changes, nothing runs
+    testkit::PostKey(h, VK_DOWN);   // already the last: nothing changes, nothing runs
     Pump();
     EXPECT_EQ(w.actions["kind"], 1);
 
@@ -81,7 +84,7 @@ TEST(Controls, SliderSendsEachUserChangeOfItsValueOnce)
     EXPECT_TRUE(sent.empty());
 
     // Left and Up toward 1, Right and Down toward 20.
-    for (UINT vk : { VK_RIGHT, VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN }) drive::Key(h, vk);
+    for (UINT vk : { VK_RIGHT, VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN }) testkit::PostKey(h, vk);
     Pump();
     EXPECT_EQ(sent, (std::vector<int>{ 11, 12, 11, 10, 11 }));
 
@@ -89,7 +92,7 @@ TEST(Controls, SliderSendsEachUserChangeOfItsValueOnce)
     sent.clear();
     w.speed <<= 20;
     Pump();
-    drive::Key(h, VK_RIGHT);
+    testkit::PostKey(h, VK_RIGHT);
     Pump();
     EXPECT_TRUE(sent.empty());
 
@@ -99,7 +102,7 @@ TEST(Controls, SliderSendsEachUserChangeOfItsValueOnce)
     RECT thumb, channel;
     SendMessageA(h, TBM_GETTHUMBRECT, 0, (LPARAM)&thumb);
     SendMessageA(h, TBM_GETCHANNELRECT, 0, (LPARAM)&channel);
-    RECT rc = drive::ClientRect(h);
+    RECT rc = testkit::ClientRect(h);
     int cy = (channel.top + channel.bottom) / 2;
     PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(channel.right - 3, cy));
     PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(channel.right - 3, cy));
@@ -134,7 +137,7 @@ TEST(Controls, ListKeepsCellsWholeAndTracksTheCursor)
         EXPECT_LE(abs(cw - first), 1) << i;   // equal shares
         total += cw;
     }
-    EXPECT_EQ(total, drive::ClientRect(h).right);
+    EXPECT_EQ(total, testkit::ClientRect(h).right);
     EXPECT_FALSE(w.list.IsCursor());
 
     std::string longText(700, 'x');
@@ -164,14 +167,14 @@ TEST(Controls, ListKeepsCellsWholeAndTracksTheCursor)
     RECT row0 = {};
     row0.left = LVIR_BOUNDS;
     SendMessageA(h, LVM_GETITEMRECT, 0, (LPARAM)&row0);
-    drive::Click(h, row0.left + 5, (row0.top + row0.bottom) / 2);
+    testkit::PostClickAt(h, row0.left + 5, (row0.top + row0.bottom) / 2);
     Pump();
     EXPECT_EQ(w.list.GetCursor(), 0);
-    drive::Click(h, 5, drive::ClientRect(h).bottom - 3);
+    testkit::PostClickAt(h, 5, testkit::ClientRect(h).bottom - 3);
     Pump();
     EXPECT_EQ(w.list.GetCursor(), 0);
     EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
-    drive::Key(h, VK_DOWN);
+    testkit::PostKey(h, VK_DOWN);
     Pump();
     EXPECT_EQ(w.list.GetCursor(), 1);
 
@@ -244,14 +247,14 @@ TEST(Controls, ListColumnsFillTheRowsWhateverChangedThem)
     auto fills = [&] {
         int total = 0;
         for (int i = 0; i < 9; i++) total += (int)SendMessageA(h, LVM_GETCOLUMNWIDTH, i, 0);
-        return total == drive::ClientRect(h).right;
+        return total == testkit::ClientRect(h).right;
     };
-    int wide = drive::ClientRect(h).right;
+    int wide = testkit::ClientRect(h).right;
     ASSERT_TRUE(fills());
     for (int i = 0; i < 60; i++) w.list.Add(AsString(i), "t", "Buy", 1, 2, 3, 4, 5, i);
     w.list.GoEnd();
     Pump();
-    EXPECT_LT(drive::ClientRect(h).right, wide);   // the scroll bar came
+    EXPECT_LT(testkit::ClientRect(h).right, wide);   // the scroll bar came
     EXPECT_TRUE(fills());
     EXPECT_TRUE(IsWindowVisible(h));
     EXPECT_EQ(SendMessageA(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 59);
@@ -264,7 +267,7 @@ TEST(Controls, ListColumnsFillTheRowsWhateverChangedThem)
 
     w.list.Clear();
     Pump();
-    EXPECT_EQ(drive::ClientRect(h).right, wide);   // gone again
+    EXPECT_EQ(testkit::ClientRect(h).right, wide);   // gone again
     EXPECT_TRUE(fills());
 
     w.list.Hide();
@@ -365,7 +368,7 @@ TEST(Controls, TabShowsTheFirstPageAndSwitchesOnAClick)
     EXPECT_TRUE(IsWindowVisible(open.GetHWND()));
     EXPECT_FALSE(IsWindowVisible(pend.GetHWND()));
     // A page keeps its own size inside the tab body.
-    RECT pr = drive::ClientRect(open.GetHWND());
+    RECT pr = testkit::ClientRect(open.GetHWND());
     EXPECT_EQ(pr.right, 200);
     EXPECT_EQ(pr.bottom, 100);
     // The page's button reaches its action through the page.
@@ -375,7 +378,7 @@ TEST(Controls, TabShowsTheFirstPageAndSwitchesOnAClick)
 
     RECT item;
     TabCtrl_GetItemRect(th, 1, &item);
-    drive::Click(th, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    testkit::PostClickAt(th, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
     Pump();
     EXPECT_EQ(tab.Get(), 1);
     EXPECT_FALSE(IsWindowVisible(open.GetHWND()));

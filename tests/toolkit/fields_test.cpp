@@ -2,6 +2,7 @@
 // that only user changes run actions, and where under Wine they run.
 #include "allwidgets.h"
 #include "drive.h"
+#include "wait.h"
 #include "windowthread.h"
 
 #include <gtest/gtest.h>
@@ -117,23 +118,23 @@ TEST(Fields, TypingIsFilteredAndEachChangeRunsTheAction)
 {
     AllWidgetsWindow w;
     w.Open();
-    drive::Type(w.price.GetHWND(), "1x,5e2a");
+    testkit::PostType(w.price.GetHWND(), "1x,5e2a");
     Pump();
     EXPECT_EQ(TextOf(w.price.GetHWND()), "1.5E2");
     EXPECT_EQ((double)~w.price, 150.0);
     EXPECT_EQ(w.actions["price"], 5);   // 1 , 5 e 2: the letters x and a change nothing
 
-    drive::Type(w.pips.GetHWND(), "-+4.2");
+    testkit::PostType(w.pips.GetHWND(), "-+4.2");
     Pump();
     EXPECT_EQ(TextOf(w.pips.GetHWND()), "42");   // digits only where the minimum is 0
     EXPECT_EQ(w.actions["pips"], 2);
 
-    drive::Type(w.signedPips.GetHWND(), "-7x");
+    testkit::PostType(w.signedPips.GetHWND(), "-7x");
     Pump();
     EXPECT_EQ((int)~w.signedPips, -7);
     EXPECT_EQ(w.actions["signedPips"], 2);
 
-    drive::Type(w.comment.GetHWND(), "a~b");
+    testkit::PostType(w.comment.GetHWND(), "a~b");
     Pump();
     EXPECT_EQ(AsString(~w.comment), "a~b");
     EXPECT_EQ(w.actions["comment"], 3);
@@ -154,8 +155,8 @@ TEST(Fields, ReadOnlyFieldTakesNoTypingAndNoClick)
     EXPECT_TRUE(GetWindowLongPtrA(h, GWL_STYLE) & ES_READONLY);
     EXPECT_FALSE(GetWindowLongPtrA(h, GWL_STYLE) & WS_TABSTOP);
     EXPECT_FALSE(GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);   // no frame
-    drive::Type(h, "9");
-    drive::Click(h, 3, 3);
+    testkit::PostType(h, "9");
+    testkit::PostClickAt(h, 3, 3);
     Pump();
     EXPECT_EQ(TextOf(h), "12345");
     EXPECT_NE(GetFocus(), h);
@@ -165,9 +166,9 @@ TEST(Fields, ReadOnlyFieldTakesNoTypingAndNoClick)
 static void ClickSpin(EditSpinBase& f, bool up)
 {
     HWND s = f.GetSpinHWND();
-    RECT r = drive::ClientRect(s);
+    RECT r = testkit::ClientRect(s);
     int y = up ? r.bottom / 4 : r.bottom * 3 / 4;
-    drive::Click(s, r.right / 2, y);
+    testkit::PostClickAt(s, r.right / 2, y);
     Pump();
 }
 
@@ -195,8 +196,8 @@ TEST(Fields, SpinStepsClampAtTheMinimumAndRunTheAction)
     ClickSpin(w.signedPips, false);
     EXPECT_EQ(w.signedPips.GetText(), "-1");
     // The arrow keys in the field step as well.
-    drive::Key(w.signedPips.GetHWND(), VK_UP);
-    drive::Key(w.signedPips.GetHWND(), VK_UP);
+    testkit::PostKey(w.signedPips.GetHWND(), VK_UP);
+    testkit::PostKey(w.signedPips.GetHWND(), VK_UP);
     Pump();
     EXPECT_EQ(w.signedPips.GetText(), "1");
     EXPECT_EQ(w.actions["signedPips"], 3);
@@ -208,10 +209,10 @@ TEST(Fields, CodeSetTextPutsTheCaretAtTheEnd)
     w.Open();
     HWND h = w.pips.GetHWND();
     SetFocus(h);
-    drive::Type(h, "7");
+    testkit::PostType(h, "7");
     Pump();
     w.pips <<= 0;                     // an action puts back 0 ...
-    drive::Type(h, "5");             // ... and the next digit follows it
+    testkit::PostType(h, "5");             // ... and the next digit follows it
     Pump();
     EXPECT_EQ((int)~w.pips, 5);
 }
@@ -258,7 +259,7 @@ TEST(Fields, ChangeActionRunsInsideTheEditLock)
         ran = true;
     };
     w.Open();
-    drive::Type(w.comment.GetHWND(), "x");
+    testkit::PostType(w.comment.GetHWND(), "x");
     ASSERT_TRUE(testkit::PumpUntil([&] { return ran; }));
     EXPECT_EQ(priceShown, "1.5");
     EXPECT_TRUE(otherHeldOff);
@@ -299,7 +300,7 @@ TEST(Fields, NoLengthLimit)
     w.Open();
     Pump();
     EXPECT_EQ(GetWindowTextLengthA(w.comment.GetHWND()), 70000);
-    drive::Type(w.comment.GetHWND(), "b");
+    testkit::PostType(w.comment.GetHWND(), "b");
     Pump();
     EXPECT_EQ(AsString(~w.comment).GetLength(), 70001);
 }

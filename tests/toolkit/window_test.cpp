@@ -3,6 +3,7 @@
 #include "allwidgets.h"
 #include "drive.h"
 #include "screenshot.h"
+#include "wait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(Window, DialogHasItsLayoutSizeAsFixedSizeAndOnlyACloseBox)
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_FALSE(style & WS_MINIMIZEBOX);
     EXPECT_TRUE(style & WS_SYSMENU);
-    RECT c = drive::ClientRect(h);
+    RECT c = testkit::ClientRect(h);
     EXPECT_EQ(c.right, 468);
     EXPECT_EQ(c.bottom, 300);
     // Centred in the work area (no owner).
@@ -164,7 +165,7 @@ TEST(Window, CurrentDirectoryAsWindowsGivesIt)
 // True when some pixel of the control's client area has this colour.
 static bool ShowsColour(HWND h, COLORREF c)
 {
-    RECT r = drive::ClientRect(h);
+    RECT r = testkit::ClientRect(h);
     HDC dc = GetDC(h);
     bool found = false;
     for (int y = 0; y < r.bottom && !found; y++)
