@@ -1,5 +1,6 @@
 // The trader's commands in the main window, given through its real controls:
 // the File menu, Play/Pause, the speed slider, Close Order and Modify Order.
+#include "drive.h"
 #include "liveconsole.h"
 
 #include <commctrl.h>
@@ -62,15 +63,11 @@ TEST_F(Commands, TheSliderSendsEachChangeTheUserMakes)
     EXPECT_EQ(SentSoFar(), ""); // the initial 10 sent nothing
 
     HWND h = slider.GetHWND();
-    auto key = [&](WPARAM vk) {
-        SendMessageA(h, WM_KEYDOWN, vk, 0);
-        SendMessageA(h, WM_KEYUP, vk, 0);
-    };
-    key(VK_RIGHT);
-    key(VK_DOWN);
-    key(VK_LEFT);
-    key(VK_UP);
-    key(VK_UP);
+    testkit::SendKey(h, VK_RIGHT);
+    testkit::SendKey(h, VK_DOWN);
+    testkit::SendKey(h, VK_LEFT);
+    testkit::SendKey(h, VK_UP);
+    testkit::SendKey(h, VK_UP);
     EXPECT_EQ(SentSoFar(), "|SPEED~11|SPEED~12|SPEED~11|SPEED~10|SPEED~9");
     EXPECT_EQ((int)~slider, 9);
 
@@ -78,17 +75,15 @@ TEST_F(Commands, TheSliderSendsEachChangeTheUserMakes)
     // this thread reaches the native slider through its own thread.)
     slider.SetData(20);
     ASSERT_TRUE(testkit::WaitUntil([&] { return SendMessageA(h, TBM_GETPOS, 0, 0) == 20; }));
-    key(VK_RIGHT);
-    key(VK_DOWN);
-    key(VK_LEFT);
+    testkit::SendKey(h, VK_RIGHT);
+    testkit::SendKey(h, VK_DOWN);
+    testkit::SendKey(h, VK_LEFT);
     EXPECT_EQ(SentSoFar(), "|SPEED~19");
 
     // A click beside the thumb moves it one step toward the click.
     RECT thumb = {};
     SendMessageA(h, TBM_GETTHUMBRECT, 0, (LPARAM)&thumb);
-    LPARAM left = MAKELPARAM(thumb.left - 8 > 2 ? thumb.left - 8 : 2, (thumb.top + thumb.bottom) / 2);
-    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, left);
-    SendMessageA(h, WM_LBUTTONUP, 0, left);
+    testkit::SendClickAt(h, thumb.left - 8 > 2 ? thumb.left - 8 : 2, (thumb.top + thumb.bottom) / 2);
     EXPECT_EQ(SentSoFar(), "|SPEED~18");
 }
 

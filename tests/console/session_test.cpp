@@ -1,6 +1,7 @@
 // A whole session with the real program: the terminal reports, the trader
 // closes an order, the terminal goes away, the trader quits.
 #include "consoleprocess.h"
+#include "drive.h"
 #include "resetpeer.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(Session, ReportsShowAndCommandsGoOutUntilTheTerminalLeaves)
 
     HWND close = FindChild(c.main, "Button", "Close Order");
     ASSERT_NE(close, nullptr);
-    PostMessageA(close, BM_CLICK, 0, 0);
+    testkit::PostClick(close);
     ASSERT_TRUE(c.term.WaitFor("|CLOSEORDER~8001"));
     EXPECT_EQ(c.term.Received(), "|CLOSEORDER~8001");
 
@@ -36,7 +37,7 @@ TEST(Session, ReportsShowAndCommandsGoOutUntilTheTerminalLeaves)
     ASSERT_TRUE(closed.found());
     EXPECT_EQ(closed.text, "Debug -- Connection Closed!");
     // Still connected as far as the window knows: the send itself fails.
-    PostMessageA(close, BM_CLICK, 0, 0);
+    testkit::PostClick(close);
     Box err = testkit::DismissBox("Error", c.proc.Pid());
     ASSERT_TRUE(err.found());
     EXPECT_EQ(err.text, "Error in send!");

@@ -31,8 +31,7 @@ TEST_F(FocusTest, NewOrderStartsAtTheTypeListAndTabFollowsTheLayout)
     ASSERT_TRUE(FocusReaches(dlg.Hwnd(), order[0]));
     for (size_t i = 1; i < order.size(); ++i) {
         HWND from = Focus(dlg.Hwnd());
-        PostMessageA(from, WM_KEYDOWN, VK_TAB, 1);
-        PostMessageA(from, WM_KEYUP, VK_TAB, 0xC0000001u);
+        PostKey(from, VK_TAB);
         EXPECT_TRUE(FocusReaches(dlg.Hwnd(), order[i])) << "step " << i;
     }
     PostCloseBox(dlg.Hwnd());

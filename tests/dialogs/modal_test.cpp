@@ -72,8 +72,7 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     ASSERT_TRUE(main);
     // The main slider at 3: every dialog's own slider still opens at 10.
     for (int i = 0; i < 7; ++i) {
-        SendMessageA(Slider(main), WM_KEYDOWN, VK_LEFT, 1);
-        SendMessageA(Slider(main), WM_KEYUP, VK_LEFT, 0xC0000001u);
+        testkit::SendKey(Slider(main), VK_LEFT);
     }
     EXPECT_EQ(3, SliderPos(main));
     const std::string speeds = "|SPEED~9|SPEED~8|SPEED~7|SPEED~6|SPEED~5|SPEED~4|SPEED~3";
@@ -81,15 +80,14 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
 
     HWND placeNew = ChildWithText(main, "Place New Order");
     ASSERT_TRUE(placeNew);
-    PostMessageA(placeNew, BM_CLICK, 0, 0);
+    testkit::PostClick(placeNew);
     HWND newOrder = WaitNewTop(pid, "New Order");
     ASSERT_TRUE(newOrder);
     EXPECT_TRUE(testkit::WaitUntil([&] { return !Enabled(main); }));
     EXPECT_TRUE(Enabled(newOrder));
     EXPECT_EQ(10, SliderPos(newOrder));
     // Its own slider sends its own value; the main one stays where it was.
-    SendMessageA(Slider(newOrder), WM_KEYDOWN, VK_RIGHT, 1);
-    SendMessageA(Slider(newOrder), WM_KEYUP, VK_RIGHT, 0xC0000001u);
+    testkit::SendKey(Slider(newOrder), VK_RIGHT);
     ASSERT_TRUE(term.WaitFor(speeds + "|SPEED~11"));
     EXPECT_EQ(3, SliderPos(main));
     // Centred over the main window.
@@ -138,7 +136,7 @@ TEST(ConsoleDialogs, AppModalWithTheMainWindowANewOrderAndTwoModifyDialogs)
     // the next bytes that reach the terminal are those of this press.
     HWND play = ChildWithText(main, "Play/Pause");
     ASSERT_TRUE(play);
-    PostMessageA(play, BM_CLICK, 0, 0);
+    testkit::PostClick(play);
     ASSERT_TRUE(term.WaitFor("|PAUSE"));
     EXPECT_EQ(speeds + "|SPEED~11|PAUSE", term.Received());
     EXPECT_EQ(3, SliderPos(main));

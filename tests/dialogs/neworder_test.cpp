@@ -372,10 +372,8 @@ TEST_F(NewOrderTest, ClosingChecksTheVisibleEnabledFieldsInLayoutOrder)
     SendRetype(f.pendPrice, "-3");
     SendPick(f.orderTypes, 0);
     // Enter and Esc do not end the dialog.
-    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
-        PostMessageA(f.vol, WM_KEYDOWN, key, 1);
-        PostMessageA(f.vol, WM_KEYUP, key, 0xC0000001u);
-    }
+    for (UINT key : {VK_RETURN, VK_ESCAPE})
+        PostKey(f.vol, key);
     PostClick(f.play); // queued after the keys
     EXPECT_TRUE(link.WaitCommands(1));
     EXPECT_FALSE(dlg.Done());

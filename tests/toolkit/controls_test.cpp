@@ -24,8 +24,8 @@ TEST(Controls, ButtonRunsItsActionAtEveryPressOnly)
     HWND h = w.buy.GetHWND();
     EXPECT_EQ(TextOf(h), "S&&P");   // shown as written: no access letter
     EXPECT_TRUE(GetWindowLongPtrA(h, GWL_STYLE) & WS_BORDER);   // the black frame
-    PostMessageA(h, BM_CLICK, 0, 0);
-    PostMessageA(h, BM_CLICK, 0, 0);
+    testkit::PostClick(h);
+    testkit::PostClick(h);
     Pump();
     EXPECT_EQ(w.actions["buy"], 2);
     w.buy.SetLabel("Play");
@@ -34,7 +34,7 @@ TEST(Controls, ButtonRunsItsActionAtEveryPressOnly)
     w.buy.Disable();
     Pump();
     EXPECT_FALSE(IsWindowEnabled(h));
-    PostMessageA(h, BM_CLICK, 0, 0);
+    testkit::PostClick(h);
     Pump();
     EXPECT_EQ(w.actions["buy"], 2);   // a disabled button takes no press
     EXPECT_EQ(w.buy.GetLabel(), "Play");
@@ -104,8 +104,7 @@ TEST(Controls, SliderSendsEachUserChangeOfItsValueOnce)
     SendMessageA(h, TBM_GETCHANNELRECT, 0, (LPARAM)&channel);
     RECT rc = testkit::ClientRect(h);
     int cy = (channel.top + channel.bottom) / 2;
-    PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(channel.right - 3, cy));
-    PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(channel.right - 3, cy));
+    testkit::PostClickAt(h, channel.right - 3, cy);
     Pump();
     EXPECT_EQ(sent, (std::vector<int>{ 11 }));
 
@@ -372,7 +371,7 @@ TEST(Controls, TabShowsTheFirstPageAndSwitchesOnAClick)
     EXPECT_EQ(pr.right, 200);
     EXPECT_EQ(pr.bottom, 100);
     // The page's button reaches its action through the page.
-    PostMessageA(inOpen.GetHWND(), BM_CLICK, 0, 0);
+    testkit::PostClick(inOpen.GetHWND());
     Pump();
     EXPECT_EQ(pressed, 1);
 

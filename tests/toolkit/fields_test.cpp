@@ -254,7 +254,7 @@ TEST(Fields, ChangeActionRunsInsideTheEditLock)
     w.comment <<= [&] {
         w.price <<= 1.5;
         priceShown = TextOf(w.price.GetHWND());
-        PostMessageA(otherComment.GetHWND(), WM_CHAR, 'y', 1);
+        testkit::PostType(otherComment.GetHWND(), "y");
         otherHeldOff = testkit::StillFalseAfter(300, otherTyped);
         ran = true;
     };

@@ -1,6 +1,7 @@
 // Closing with the acceptance check, and app-modal runs across threads.
 #include "allwidgets.h"
 #include "boxdriver.h"
+#include "drive.h"
 #include "windowthread.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(Accept, FirstRefusingEnabledVisibleFieldKeepsTheWindowOpen)
 
     d->third <<= 5;
     d->cancel.GetHWND();
-    PostMessageA(d->cancel.GetHWND(), BM_CLICK, 0, 0);   // Close from code, as a cancel button does
+    testkit::PostClick(d->cancel.GetHWND());   // Close from code, as a cancel button does
     box = testkit::DismissBox(caption, testkit::ThisProcess());
     ASSERT_TRUE(box.found());
     EXPECT_EQ(box.text, "Number must not be less than 0.");
@@ -202,7 +203,7 @@ TEST(AppModal, DialogOfTheSameThreadIsOwnedByItsWindowAndGivesInputBack)
     OwnerWindow* w = wt.Wait();
     ASSERT_TRUE(w);
     HWND main = w->GetHWND();
-    PostMessageA(w->open.GetHWND(), BM_CLICK, 0, 0);
+    testkit::PostClick(w->open.GetHWND());
     ASSERT_TRUE(WaitUntil([&] { return w->dialog.load() != nullptr; }));
     HWND d = w->dialog;
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(main); }));
@@ -242,8 +243,7 @@ TEST(Keys, EnterAndSpacePressTheFocusedButtonEscClosesNothing)
     HWND b = w->first.GetHWND();
     PostMessageA(b, WM_KEYDOWN, VK_RETURN, 1);
     ASSERT_TRUE(WaitUntil([&] { return w->firstPresses == 1; }));
-    PostMessageA(b, WM_KEYDOWN, VK_SPACE, 1);
-    PostMessageA(b, WM_KEYUP, VK_SPACE, 0xC0000001);
+    testkit::PostKey(b, VK_SPACE);
     ASSERT_TRUE(WaitUntil([&] { return w->firstPresses == 2; }));
     PostMessageA(b, WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(StillFalseAfter(100, [&] { return wt.Done(); }));   // Esc closes nothing
