@@ -138,8 +138,11 @@ void BrevaneTester::ApplyMessages(const Vector<Vector<String>>& messages)
             Modify_thread();
             break;
         }
-        default:
-            break;
+        // No default: a keyword without a case here is a build error
+        // (-Werror=switch).
+        case NOT_A_KEYWORD:
+        case KEYWORD_COUNT:
+            break; // not keywords; skipped above
         }
     }
 }

@@ -3,12 +3,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace wire {
 
 namespace {
 
-const KeywordInfo KEYWORDS[KEYWORD_COUNT] = {
+// Sized by its rows, so a row missing or left over fails to compile instead
+// of reading as an empty keyword.
+const KeywordInfo KEYWORDS[] = {
     {"ERRORMSG", 1, "EOK"},
     {"CLOSED", 1, "COK"},
     {"THEINFO", 3, nullptr},
@@ -24,6 +27,7 @@ const KeywordInfo KEYWORDS[KEYWORD_COUNT] = {
     {"MMSGOPEN", 2, "MMSGOPENOK"},
     {"MODDATA", 15, nullptr},
 };
+static_assert(std::size(KEYWORDS) == KEYWORD_COUNT, "one row per Keyword, in its order");
 
 void AddFields(Vector<Vector<String>>& messages, const String& text, bool dropFirstByte)
 {

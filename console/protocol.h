@@ -13,7 +13,9 @@ namespace wire {
 
 // The fourteen keywords, in the order in which the dispatcher tests them.
 // minFields counts the keyword itself: a message with fewer fields than its
-// keyword reads is ignored (no effect, no reply).
+// keyword reads is ignored (no effect, no reply). Each keyword has a row in
+// KEYWORDS (protocol.cpp) and a case in the dispatcher's switch; the build
+// fails while either is missing.
 enum Keyword {
     ERRORMSG, CLOSED, THEINFO, PAUSEYES, PAUSENO, ORDERMESSAGE, UPD, FLUSH,
     ORDER, ZERO, ORCLOSE, MMSGCLOSE, MMSGOPEN, MODDATA, KEYWORD_COUNT,

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,7 @@ TEST(Keywords, MatchExactlyAndInTheirOrder)
 {
     const char* names[] = {"ERRORMSG", "CLOSED", "THEINFO", "PAUSEYES", "PAUSENO", "ORDERMESSAGE", "UPD",
                            "FLUSH", "ORDER", "ZERO", "ORCLOSE", "MMSGCLOSE", "MMSGOPEN", "MODDATA"};
+    static_assert(std::size(names) == wire::KEYWORD_COUNT, "a name for every keyword");
     for (int k = 0; k < wire::KEYWORD_COUNT; ++k)
         EXPECT_EQ(wire::FindKeyword(names[k]), wire::Keyword(k)) << names[k];
     for (const char* other : {"upd", "UPD ", "UPD\r\n", "ORDERS", "", "HELLO", "Connected!!"})
