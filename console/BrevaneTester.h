@@ -42,24 +42,11 @@ extern int myGTrailStop;
 extern int myGBreakeven;
 
 // The texts above are written by the receive thread while other threads read
-// them; these read and write them whole, under one lock.
+// them; these read and write them whole, under a lock (the mod* texts through
+// StoreModValues and TakeModValues, below).
 String CurrentPair();
 void SetChartInfo(const String& pair, const String& period);
 
-// The fourteen values of one "MODDATA".
-struct ModValues {
-    String modSym, modPrice, modVol, modType, modSL, modSLINT, modTP, modTPINT, modComm, modTS, modBE,
-        modTicket, modProfit;
-    double modDigits = 0;
-};
-// Its thirteen texts in message order (the pip size follows them).
-extern String ModValues::* const MOD_TEXTS[13];
-// The dispatcher stores each "MODDATA" in the globals and queues a copy for
-// the dialog it opens; the dialog takes its own copy while it is built, so
-// two messages in quick succession never mix in one dialog.
-void StoreModValues(const ModValues& values);
-ModValues TakeModValues();
-void DropNewestModValues(); // the dialog's thread could not start
 // Modify-dialog threads not ended yet (opening, open or closing): counted
 // before each starts, so whoever waits for them never misses one.
 extern std::atomic<int> modifyThreads;
@@ -107,6 +94,27 @@ public:
     virtual void pauseAction();
     virtual void changeVal();
 };
+
+// The fourteen values of one "MODDATA".
+struct ModValues {
+    String modSym, modPrice, modVol, modType, modSL, modSLINT, modTP, modTPINT, modComm, modTS, modBE,
+        modTicket, modProfit;
+    double modDigits = 0;
+};
+// Its texts in message order (the pip size follows them), each with the
+// global that holds the latest message's text. Unsized here: its rows size
+// it, and modify.cpp checks them against wire::MOD_TEXT_COUNT.
+struct ModText {
+    String ModValues::* value;
+    String* global;
+};
+extern const ModText MOD_TEXTS[];
+// The dispatcher stores each "MODDATA" in the globals and queues a copy for
+// the dialog it opens; the dialog takes its own copy while it is built, so
+// two messages in quick succession never mix in one dialog.
+void StoreModValues(const ModValues& values);
+ModValues TakeModValues();
+void DropNewestModValues(); // the dialog's thread could not start
 
 // One modify-order dialog per "MODDATA"; it remembers nothing.
 class modifyDlg : public WithmodifyDlg<TopWindow> {

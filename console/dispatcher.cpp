@@ -131,9 +131,9 @@ void BrevaneTester::ApplyMessages(const Vector<Vector<String>>& messages)
             break;
         case MODDATA: {
             ModValues v;
-            for (int i = 0; i < 13; ++i)
-                v.*MOD_TEXTS[i] = f[i + 1];
-            v.modDigits = ReadReal(~f[14]);
+            for (int i = 0; i < MOD_TEXT_COUNT; ++i)
+                v.*MOD_TEXTS[i].value = f[1 + i];
+            v.modDigits = ReadReal(~f[MOD_PIP_FIELD]);
             StoreModValues(v);
             Modify_thread();
             break;
@@ -144,14 +144,5 @@ void BrevaneTester::ApplyMessages(const Vector<Vector<String>>& messages)
         case KEYWORD_COUNT:
             break; // not keywords; skipped above
         }
-    }
-}
-
-void BrevaneTester::Modify_thread()
-{
-    ++modifyThreads;
-    if (!Thread().Run(callback(this, &BrevaneTester::runModify))) {
-        --modifyThreads;
-        DropNewestModValues();
     }
 }

@@ -1,6 +1,66 @@
 // The modify-order dialog: one per "MODDATA", each run app-modal on a thread
-// of its own, showing that message's order and sending "MODORDER".
+// of its own, showing that message's order and sending "MODORDER". Here too
+// the hand-off of each message's values to its dialog, and its thread's start.
 #include "BrevaneTester.h"
+
+#include <deque>
+#include <iterator>
+#include <mutex>
+
+const ModText MOD_TEXTS[] = {
+    {&ModValues::modSym, &modSym},
+    {&ModValues::modPrice, &modPrice},
+    {&ModValues::modVol, &modVol},
+    {&ModValues::modType, &modType},
+    {&ModValues::modSL, &modSL},
+    {&ModValues::modSLINT, &modSLINT},
+    {&ModValues::modTP, &modTP},
+    {&ModValues::modTPINT, &modTPINT},
+    {&ModValues::modComm, &modComm},
+    {&ModValues::modTS, &modTS},
+    {&ModValues::modBE, &modBE},
+    {&ModValues::modTicket, &modTicket},
+    {&ModValues::modProfit, &modProfit},
+};
+static_assert(std::size(MOD_TEXTS) == wire::MOD_TEXT_COUNT, "one row per text of the message");
+
+namespace {
+
+std::mutex modLock;             // the mod* texts and the queue
+std::deque<ModValues> modQueue; // one entry per dialog not yet built
+
+} // namespace
+
+void StoreModValues(const ModValues& v)
+{
+    std::lock_guard<std::mutex> hold(modLock);
+    for (const ModText& t : MOD_TEXTS)
+        *t.global = v.*t.value;
+    modDigits = v.modDigits;
+    modQueue.push_back(v);
+}
+
+ModValues TakeModValues()
+{
+    std::lock_guard<std::mutex> hold(modLock);
+    if (modQueue.empty()) { // a dialog built without a message: the latest values
+        ModValues v;
+        for (const ModText& t : MOD_TEXTS)
+            v.*t.value = *t.global;
+        v.modDigits = modDigits;
+        return v;
+    }
+    ModValues v = modQueue.front();
+    modQueue.pop_front();
+    return v;
+}
+
+void DropNewestModValues()
+{
+    std::lock_guard<std::mutex> hold(modLock);
+    if (!modQueue.empty())
+        modQueue.pop_back();
+}
 
 namespace {
 
@@ -71,7 +131,17 @@ void modifyDlg::setMySL() { DerivePrice(*this, mSLInt, mStopLoss, -1); }
 
 void modifyDlg::setMyTP() { DerivePrice(*this, mTPInt, mTakeProfit, +1); }
 
-// Runs on the thread the dispatcher starts for one "MODDATA".
+// The dispatcher's call for each "MODDATA", once its values are stored.
+void BrevaneTester::Modify_thread()
+{
+    ++modifyThreads;
+    if (!Thread().Run(callback(this, &BrevaneTester::runModify))) {
+        --modifyThreads;
+        DropNewestModValues();
+    }
+}
+
+// Runs on the thread Modify_thread starts.
 void BrevaneTester::runModify()
 {
     {

@@ -25,7 +25,7 @@ const KeywordInfo KEYWORDS[] = {
     {"ORCLOSE", ORCLOSE_TYPE_FIELDS, nullptr},
     {"MMSGCLOSE", 2, "MMSGCLOSEOK"},
     {"MMSGOPEN", 2, "MMSGOPENOK"},
-    {"MODDATA", 15, nullptr},
+    {"MODDATA", MODDATA_FIELDS, nullptr},
 };
 static_assert(std::size(KEYWORDS) == KEYWORD_COUNT, "one row per Keyword, in its order");
 

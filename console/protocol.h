@@ -39,6 +39,11 @@ Keyword FindKeyword(const String& field0);
 constexpr int ORDER_FIELDS = 11;
 constexpr int ORCLOSE_TYPE_FIELDS = 4;
 
+// "MODDATA": the order's thirteen texts in fields 1 to 13, then its pip size.
+constexpr int MOD_TEXT_COUNT = 13;
+constexpr int MOD_PIP_FIELD = 1 + MOD_TEXT_COUNT;
+constexpr int MODDATA_FIELDS = MOD_PIP_FIELD + 1;
+
 // The terminal's six order-type texts (exact, case-sensitive). A market type
 // puts a row on the Open (or Closed) list; a pending type has a word of its
 // own in the new-order command and stands in the new-order dialog's list, in
