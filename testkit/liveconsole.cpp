@@ -22,18 +22,6 @@ void InitToolkitOnce()
 // ends.
 bool LinkEnded() { return conn == (int)(intptr_t)INVALID_SOCKET; }
 
-// Each "MODDATA" opens a dialog on a thread of its own: close them all and
-// wait for their threads, also those still building their dialog, which
-// would otherwise outlive the window and the test.
-bool CloseModifyDialogs()
-{
-    return testkit::WaitUntil([] {
-        for (HWND h : testkit::TopWindows(testkit::ThisProcess(), "Modify Order"))
-            PostMessageA(h, WM_CLOSE, 0, 0);
-        return modifyThreads.load() == 0;
-    }, 60000);
-}
-
 void DismissOpenBoxes()
 {
     for (const std::string& caption : {std::string("Debug"), std::string("Response"), std::string("Error"),
@@ -45,6 +33,18 @@ void DismissOpenBoxes()
 } // namespace
 
 std::string PromptCaption() { return GetAppTitle().ToStd(); }
+
+// Each "MODDATA" opens a dialog on a thread of its own: close them all and
+// wait for their threads, also those still building their dialog, which
+// would otherwise outlive the window and the test.
+bool CloseModifyDialogs(DWORD timeoutMs)
+{
+    return testkit::WaitUntil([] {
+        for (HWND h : testkit::TopWindows(testkit::ThisProcess(), "Modify Order"))
+            PostMessageA(h, WM_CLOSE, 0, 0);
+        return modifyThreads.load() == 0;
+    }, timeoutMs);
+}
 
 bool LiveConsole::Start(int port)
 {

@@ -74,4 +74,8 @@ private:
 // The caption of the toolkit's prompts in this program.
 std::string PromptCaption();
 
+// Closes every modify dialog and waits until each "MODDATA"'s thread has
+// ended, also those still building their dialog; false on time-out.
+bool CloseModifyDialogs(DWORD timeoutMs = 60000);
+
 } // namespace consoletest
