@@ -1,6 +1,7 @@
 // The one door between threads (see CrossThread.h): posting, batching and
 // handling the refresh requests of controls changed off their owner thread.
 #include "CtrlImpl.h"
+#include "WineQuirks.h"
 
 namespace Upp {
 
@@ -28,6 +29,7 @@ void FlushSyncBatch()
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     FlushSyncBatch();
+    ConnectThreadToDisplay();   // a box may be its thread's first window
     return MessageBoxA(owner, text, caption, type);
 }
 

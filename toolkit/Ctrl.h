@@ -12,7 +12,7 @@
 // Top-level windows may run on threads of their own, several at once: a
 // program may run its main window on one thread and dialogs each on a thread
 // of its own (one for each request its receive thread gets), each app-modal.
-// Two things exist because of that:
+// Three things exist because of that:
 // * the modal registry (TopWindow.cpp): the open windows and the app-modal
 //   runs of every thread, under the state lock. While an app-modal run goes
 //   on, no other window of the process takes input, whatever thread owns it;
@@ -22,6 +22,8 @@
 // * the edit lock (WineQuirks.h): Wine's edit control can crash when edit
 //   fields of two threads lay out their text at once. An edit field's change
 //   action runs inside it: it never waits for another thread or opens a window.
+// * the display lock (WineQuirks.h): under Wine, threads that make their
+//   first windows at once can corrupt the heap.
 //
 // Which native message reaches which handler
 // ------------------------------------------

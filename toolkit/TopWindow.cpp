@@ -1,4 +1,5 @@
 #include "CtrlImpl.h"
+#include "WineQuirks.h"
 
 #include <algorithm>
 
@@ -98,6 +99,7 @@ void TopWindow::GetStyles(DWORD& style, DWORD& exstyle) const
 
 HWND TopWindow::CreateNative(HWND owner, const Rect&, int)
 {
+    ConnectThreadToDisplay();   // often the thread's first window
     DWORD style, exstyle;
     GetStyles(style, exstyle);
     Size client = clientSize_.cx > 0 ? clientSize_ : GetMinSize();

@@ -2,6 +2,7 @@
 #include "WineQuirks.h"
 
 #include <commctrl.h>
+#include <mutex>
 
 namespace Upp {
 
@@ -57,6 +58,21 @@ HWND CreateSerialEdit(const std::function<HWND()>& create)
     // native edit, not the toolkit's NativeProc.
     if (h) SetWindowSubclass(h, SerialEditProc, 2, 0);
     return h;
+}
+
+// ---------------------------------------------------------------- the display lock
+
+void ConnectThreadToDisplay()
+{
+    static std::mutex& serial = *new std::mutex;   // never deleted: threads may connect while the process ends
+    static thread_local bool connected = false;
+    if (connected || !RunningOnWine()) return;
+    std::lock_guard<std::mutex> hold(serial);
+    // Any window but a message-only one connects its thread; this one is
+    // never shown.
+    HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (h) DestroyWindow(h);
+    connected = true;
 }
 
 } // namespace Upp

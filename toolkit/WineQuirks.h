@@ -31,4 +31,14 @@ namespace Upp {
 // text at once. On Windows create just runs and nothing is locked.
 HWND CreateSerialEdit(const std::function<HWND()>& create);
 
+// Wine connects a thread to the X server when the thread makes its first
+// window, and opens an input method for that connection; libX11 keeps the
+// input methods of all connections in one list that it grows without a lock,
+// so threads making their first windows at once (a burst of dialogs, each on
+// a thread of its own) can corrupt the process's heap. Under Wine this
+// connects the calling thread, once, under one process-wide lock, the
+// display lock; called before a thread's top-level windows and boxes. On
+// Windows it does nothing.
+void ConnectThreadToDisplay();
+
 } // namespace Upp
