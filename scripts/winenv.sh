@@ -64,4 +64,16 @@ winenv_start() {
     # the test summary. Its words go to a log in the prefix instead.
     "$WINESERVER" -p >"$WINEPREFIX/wineserver.log" 2>&1
     "$WINELOADER" cmd /c exit >/dev/null 2>&1 || { echo "winenv: wine does not start" >&2; return 1; }
+    # Wine's desktop process (explorer.exe) is started by the first program
+    # that needs it, keeps that program's stderr open, and lives while any
+    # program uses the desktop: in a parallel run the first test's output
+    # then never ends and CTest times it out long after the test passed. A
+    # program that waits here for the whole session keeps the desktop, started
+    # with the server's log as its output.
+    local hold
+    exec {hold}< <(exec sleep infinity)
+    _winenv_pids+=($!)
+    "$WINELOADER" cmd /c "set /p x=" <&$hold >>"$WINEPREFIX/wineserver.log" 2>&1 &
+    _winenv_pids+=($!)
+    exec {hold}<&-
 }
