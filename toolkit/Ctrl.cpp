@@ -153,43 +153,49 @@ bool SyncTextAndFont(HWND h, const String& text, const Font& font, CaptionForm f
 
 // ---------------------------------------------------------------- layout zoom
 
-// The em height of the default GUI font (8 pt) at 96 DPI: layouts are drawn
-// 1:1 against it and scale with a larger font or a higher DPI.
-static const int REF_EM = 11;
+// Layouts are drawn 1:1 against Windows' 8-point dialog font at 96 DPI,
+// whose average character is 6 pixels wide and 13 high. They scale with the
+// standard font the way Windows scales its own dialogs, horizontally by its
+// width and vertically by its height: a font as high but wider (Wine's) needs
+// wider controls for the same captions.
+static const int REF_CX = 6;
+static const int REF_CY = 13;
 
-static void ZoomFactors(int& num_x, int& num_y)
+struct Zoom {
+    int cx = REF_CX, cy = REF_CY;
+};
+
+static const Zoom& StdFontZoom()
 {
-    static int zx = 0, zy = 0;
+    static Zoom z;
     static std::once_flag once;
     std::call_once(once, [] {
+        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
         HDC dc = GetDC(nullptr);
         HGDIOBJ old = SelectObject(dc, StdFont().GetHFONT());
         TEXTMETRICA tm = {};
-        GetTextMetricsA(dc, &tm);
-        int dpix = GetDeviceCaps(dc, LOGPIXELSX), dpiy = GetDeviceCaps(dc, LOGPIXELSY);
+        SIZE ext = {};
+        bool ok = GetTextMetricsA(dc, &tm) && GetTextExtentPoint32A(dc, letters, 52, &ext);
         SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
-        int em = tm.tmHeight - tm.tmInternalLeading;
-        if (em <= 0) em = REF_EM;
-        zy = em;
-        zx = dpiy > 0 && dpix > 0 ? MulDiv(em, dpix, dpiy) : em;
+        if (ok && ext.cx > 0 && tm.tmHeight > 0) {
+            z.cx = (ext.cx + 26) / 52;   // the average width, rounded
+            z.cy = tm.tmHeight;
+        }
     });
-    num_x = zx;
-    num_y = zy;
+    return z;
 }
 
 int Ctrl::HorzLayoutZoom(int cx)
 {
-    int zx, zy;
-    ZoomFactors(zx, zy);
-    return zx == REF_EM ? cx : MulDiv(cx, zx, REF_EM);
+    int z = StdFontZoom().cx;
+    return z == REF_CX ? cx : MulDiv(cx, z, REF_CX);
 }
 
 int Ctrl::VertLayoutZoom(int cy)
 {
-    int zx, zy;
-    ZoomFactors(zx, zy);
-    return zy == REF_EM ? cy : MulDiv(cy, zy, REF_EM);
+    int z = StdFontZoom().cy;
+    return z == REF_CY ? cy : MulDiv(cy, z, REF_CY);
 }
 
 Size Ctrl::LayoutZoom(int cx, int cy) { return Size(HorzLayoutZoom(cx), VertLayoutZoom(cy)); }

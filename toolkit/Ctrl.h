@@ -105,7 +105,8 @@ public:
     Size GetSize() const { return GetRect().GetSize(); }
 
     // Layout zoom: units to pixels, horizontally and vertically apart
-    // (1:1 at 96 DPI with the default GUI font).
+    // (1:1 with an 8-point dialog font at 96 DPI: 6 x 13 pixels a character;
+    // the standard font's average width sets the one, its height the other).
     static Size LayoutZoom(int cx, int cy);
     static Size LayoutZoom(Size sz) { return LayoutZoom(sz.cx, sz.cy); }
     static int HorzLayoutZoom(int cx);

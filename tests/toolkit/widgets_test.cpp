@@ -37,18 +37,19 @@ TEST(Layout, GeneratesMembersSizeAndPlacement)
     EXPECT_EQ(ClassOf(w.speed.GetHWND()), "msctls_trackbar32");
     EXPECT_EQ(ClassOf(w.list.GetHWND()), "SysListView32");
 
-    // 1:1 with the default GUI font at 96 DPI (the test display's).
-    ASSERT_EQ(sz, Size(468, 300));
+    // Centred and stretched items follow the window's zoomed width (1:1 with
+    // a 6-pixel-wide font: the box at 60, the label 56 wide, the profit at 272).
+    auto x = [](int units) { return Ctrl::HorzLayoutZoom(units); };
+    const int width = x(468);
     {
-        // At width 468 the centred box lands at 60 and the stretched label is 56 wide.
         RECT box = ChildRect(w.GetIndexChild(8)->GetHWND());
-        EXPECT_EQ(box.left, 60);
-        EXPECT_EQ(box.right - box.left, 336);
+        EXPECT_EQ(box.left, (width - x(336)) / 2 + x(-6));
+        EXPECT_EQ(box.right - box.left, x(336));
         RECT stop = ChildRect(w.GetIndexChild(10)->GetHWND());
-        EXPECT_EQ(stop.left, 28);
-        EXPECT_EQ(stop.right - stop.left, 56);
+        EXPECT_EQ(stop.left, x(28));
+        EXPECT_EQ(stop.right - stop.left, width - x(28) - x(384));
         RECT profit = ChildRect(w.profit.GetHWND());
-        EXPECT_EQ(profit.left, 272);
+        EXPECT_EQ(profit.left, (width - x(48)) / 2 + x(62));
     }
     EXPECT_EQ(TextOf(w.title.GetHWND()), "S&P 500");
     EXPECT_TRUE(GetWindowLongPtrA(w.title.GetHWND(), GWL_STYLE) & SS_NOPREFIX);

@@ -28,8 +28,8 @@ TEST(Window, DialogHasItsLayoutSizeAsFixedSizeAndOnlyACloseBox)
     EXPECT_FALSE(style & WS_MINIMIZEBOX);
     EXPECT_TRUE(style & WS_SYSMENU);
     RECT c = testkit::ClientRect(h);
-    EXPECT_EQ(c.right, 468);
-    EXPECT_EQ(c.bottom, 300);
+    EXPECT_EQ(c.right, Ctrl::HorzLayoutZoom(468));
+    EXPECT_EQ(c.bottom, Ctrl::VertLayoutZoom(300));
     // Centred in the work area (no owner).
     RECT wr, work = WorkArea();
     GetWindowRect(h, &wr);
@@ -143,7 +143,7 @@ TEST(Window, FontsAreTheStandardFontAtTheGivenHeights)
     LOGFONTA profit = logFont(w.profit.GetHWND());    // standard, bold
     LOGFONTA plain = logFont(w.comment.GetHWND());
     EXPECT_STREQ(title.lfFaceName, ncm.lfMessageFont.lfFaceName);
-    EXPECT_EQ(title.lfHeight, -14);
+    EXPECT_EQ(title.lfHeight, -Ctrl::VertLayoutZoom(14));
     EXPECT_EQ(title.lfWeight, FW_BOLD);
     EXPECT_EQ(profit.lfHeight, ncm.lfMessageFont.lfHeight);
     EXPECT_EQ(profit.lfWeight, FW_BOLD);
