@@ -71,7 +71,9 @@ winenv_start() {
     # program that waits here for the whole session keeps the desktop, started
     # with the server's log as its output.
     local hold
-    exec {hold}< <(exec sleep infinity)
+    # The sleep takes no output of ours: a script killed outright leaves it
+    # behind, and it must not hold the caller's stderr open then.
+    exec {hold}< <(exec sleep infinity </dev/null 2>/dev/null)
     _winenv_pids+=($!)
     "$WINELOADER" cmd /c "set /p x=" <&$hold >>"$WINEPREFIX/wineserver.log" 2>&1 &
     _winenv_pids+=($!)
