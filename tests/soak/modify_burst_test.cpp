@@ -1,14 +1,14 @@
 // A burst of "MODDATA" from the terminal: as many modify dialogs opening at
-// once, each on a thread of its own.
-#include "liveconsole.h"
-#include "trader.h"
+// once, each on a thread of its own, in the real console program.
+#include "consoleprocess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
-using consoletest::LiveConsole;
+using consoletest::RunningConsole;
 
 namespace {
 
@@ -19,36 +19,44 @@ std::string ModData(int ticket)
     return "+MODDATA~EURUSD~1.5~0.10~Buy~1.4~10~1.6~10~c" + t + "~0~0~" + t + "~1.25~0.0001";
 }
 
-BOOL CALLBACK CountShown(HWND h, LPARAM count)
+struct ShownCount {
+    DWORD pid;
+    size_t n;
+};
+
+BOOL CALLBACK CountShown(HWND h, LPARAM param)
 {
+    auto* count = reinterpret_cast<ShownCount*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(h))
-        ++*reinterpret_cast<size_t*>(count);
+    if (pid == count->pid && IsWindowVisible(h))
+        ++count->n;
     return TRUE;
 }
 
-// The visible top-level windows of this process, counted without a message
+// The visible top-level windows of the process, counted without a message
 // to any: while a burst opens, every dialog's thread is busy.
-size_t ShownTopWindows()
+size_t ShownTopWindows(DWORD pid)
 {
-    size_t n = 0;
-    EnumWindows(CountShown, reinterpret_cast<LPARAM>(&n));
-    return n;
+    ShownCount count{pid, 0};
+    EnumWindows(CountShown, reinterpret_cast<LPARAM>(&count));
+    return count.n;
 }
 
-} // namespace
-
-// A terminal that sends many "MODDATA" back to back, a few to a send, has the
-// console open as many dialogs at once, each on a thread of its own. Under
-// Wine, threads making their first windows at the same moment could corrupt
-// the heap (libX11 opening each one's input method) and end the console:
-// about one burst of this size in four did.
-TEST(ModifyBurst, OpensADialogForEachTextAndTheConsoleAnswersOn)
+// Milliseconds from now until the deadline (a GetTickCount() value), or 0.
+DWORD Left(DWORD deadline)
 {
-    const int dialogs = 150, perSend = 5;
-    LiveConsole c;
+    const DWORD now = GetTickCount();
+    return (LONG)(deadline - now) > 0 ? deadline - now : 0;
+}
+
+// One console program: the burst opens a dialog for each text, each on its
+// own thread; the console answers on; the dialogs and the console close.
+void BurstInANewConsole(int dialogs, int perSend, DWORD deadline)
+{
+    RunningConsole c;
     ASSERT_TRUE(c.Start());
+    const DWORD pid = c.proc.Pid();
     std::set<std::string> sent;
     for (int first = 0; first < dialogs; first += perSend) {
         std::string text;
@@ -58,12 +66,17 @@ TEST(ModifyBurst, OpensADialogForEachTextAndTheConsoleAnswersOn)
         }
         ASSERT_TRUE(c.term.Send(text));
     }
-    // The main window and one dialog for each text, each on its own thread.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return ShownTopWindows() == size_t(dialogs) + 1; }, 240000))
-        << ShownTopWindows() << " windows shown";
+    // The main window and one dialog for each text.
+    testkit::WaitUntil([&] { return ShownTopWindows(pid) == size_t(dialogs) + 1 || !c.proc.Running(); },
+                       Left(deadline));
+    DWORD code = 0;
+    ASSERT_TRUE(c.proc.Running()) << "the console ended while the dialogs opened (exit code "
+                                  << (GetExitCodeProcess(c.proc.Handle(), &code) ? code : 0) << ")";
+    ASSERT_EQ(ShownTopWindows(pid), size_t(dialogs) + 1) << "not every dialog opened in time";
     std::set<std::string> shown;
     std::set<DWORD> threads;
-    for (HWND h : testkit::TopWindows(testkit::ThisProcess(), "Modify Order")) {
+    const std::vector<HWND> opened = testkit::TopWindows(pid, "Modify Order");
+    for (HWND h : opened) {
         shown.insert(testkit::TextOf(testkit::FieldRightOf(h, "Order Ticket")));
         threads.insert(GetWindowThreadProcessId(h, nullptr));
     }
@@ -72,6 +85,41 @@ TEST(ModifyBurst, OpensADialogForEachTextAndTheConsoleAnswersOn)
     // The console lives on and answers the terminal.
     c.term.ClearReceived();
     ASSERT_TRUE(c.term.Send("+UPD"));
-    EXPECT_TRUE(c.term.WaitFor("|UPDOK"));
-    EXPECT_TRUE(consoletest::CloseModifyDialogs(240000)) << "a modify dialog's thread did not end";
+    EXPECT_TRUE(c.term.WaitFor("|UPDOK", std::min<DWORD>(30000, Left(deadline))));
+    const bool closed = testkit::WaitUntil([&] {
+        const std::vector<HWND> left = testkit::TopWindows(pid, "Modify Order");
+        for (HWND h : left)
+            PostMessageA(h, WM_CLOSE, 0, 0);
+        return left.empty();
+    }, Left(deadline));
+    EXPECT_TRUE(closed) << "a modify dialog did not close";
+    c.CloseAndExpectZeroExit();
+}
+
+} // namespace
+
+// A terminal that sends many "MODDATA" back to back, a few to a send, has the
+// console open as many dialogs at once, each on a thread of its own. Under
+// Wine, threads making their first windows at the same moment could corrupt
+// the heap (libX11 growing its list of input methods) and end the console,
+// always while the dialogs began to open. That list only grows to the most
+// dialogs the process has had, so a second burst in the same program never
+// showed it: each round is a new console. A slow machine runs fewer rounds,
+// all within CTest's time for the case.
+TEST(ModifyBurst, OpensADialogForEachTextAndTheConsoleAnswersOn)
+{
+    const int dialogs = 150, perSend = 5, maxRounds = 3;
+    const DWORD budget = 210000, start = GetTickCount(), deadline = start + budget;
+    DWORD longest = 0;
+    for (int round = 0; round < maxRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        const DWORD roundStart = GetTickCount();
+        BurstInANewConsole(dialogs, perSend, deadline);
+        if (HasFailure())
+            return;
+        longest = std::max(longest, GetTickCount() - roundStart);
+        // Another round only when one as long as the longest yet still fits.
+        if (Left(deadline) < longest * 3 / 2)
+            break;
+    }
 }
