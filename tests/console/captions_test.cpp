@@ -105,8 +105,9 @@ TEST_F(Captions, EveryLabelAndButtonShowsItsWholeCaption)
                 cut.push_back(cap);
         }
         w.close();
-        if (w.title != std::string(testkit::kMainTitle))
+        if (w.title != std::string(testkit::kMainTitle)) {
             EXPECT_TRUE(testkit::WaitTopWindowGone(testkit::ThisProcess(), w.title));
+        }
     }
     for (const Caption& cap : cut)
         ADD_FAILURE() << cap.window << ": \"" << cap.text << "\" needs " << cap.need.cx << " x " << cap.need.cy
