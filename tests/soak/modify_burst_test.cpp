@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 using consoletest::RunningConsole;
 
@@ -19,28 +20,29 @@ std::string ModData(int ticket)
     return "+MODDATA~EURUSD~1.5~0.10~Buy~1.4~10~1.6~10~c" + t + "~0~0~" + t + "~1.25~0.0001";
 }
 
-struct ShownCount {
+struct Shown {
     DWORD pid;
-    size_t n;
+    std::vector<HWND> windows;
 };
 
-BOOL CALLBACK CountShown(HWND h, LPARAM param)
+BOOL CALLBACK CollectShown(HWND h, LPARAM param)
 {
-    auto* count = reinterpret_cast<ShownCount*>(param);
+    auto* shown = reinterpret_cast<Shown*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(h, &pid);
-    if (pid == count->pid && IsWindowVisible(h))
-        ++count->n;
+    if (pid == shown->pid && IsWindowVisible(h))
+        shown->windows.push_back(h);
     return TRUE;
 }
 
-// The visible top-level windows of the process, counted without a message
-// to any: while a burst opens, every dialog's thread is busy.
-size_t ShownTopWindows(DWORD pid)
+// The visible top-level windows of the process, found without a message to
+// any: while a burst opens, every dialog's thread is busy, and a console
+// whose heap broke may answer none.
+std::vector<HWND> ShownTopWindows(DWORD pid)
 {
-    ShownCount count{pid, 0};
-    EnumWindows(CountShown, reinterpret_cast<LPARAM>(&count));
-    return count.n;
+    Shown shown{pid, {}};
+    EnumWindows(CollectShown, reinterpret_cast<LPARAM>(&shown));
+    return shown.windows;
 }
 
 // Milliseconds from now until the deadline (a GetTickCount() value), or 0.
@@ -48,6 +50,17 @@ DWORD Left(DWORD deadline)
 {
     const DWORD now = GetTickCount();
     return (LONG)(deadline - now) > 0 ? deadline - now : 0;
+}
+
+// True when the thread of each window answers before the deadline.
+bool AllAnswer(const std::vector<HWND>& windows, DWORD deadline)
+{
+    for (HWND h : windows) {
+        DWORD_PTR ignored = 0;
+        if (!SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL, Left(deadline), &ignored) && IsWindow(h))
+            return false;
+    }
+    return true;
 }
 
 // One console program: the burst opens a dialog for each text, each on its
@@ -67,16 +80,18 @@ void BurstInANewConsole(int dialogs, int perSend, DWORD deadline)
         ASSERT_TRUE(c.term.Send(text));
     }
     // The main window and one dialog for each text.
-    testkit::WaitUntil([&] { return ShownTopWindows(pid) == size_t(dialogs) + 1 || !c.proc.Running(); },
+    testkit::WaitUntil([&] { return ShownTopWindows(pid).size() == size_t(dialogs) + 1 || !c.proc.Running(); },
                        Left(deadline));
     DWORD code = 0;
     ASSERT_TRUE(c.proc.Running()) << "the console ended while the dialogs opened (exit code "
                                   << (GetExitCodeProcess(c.proc.Handle(), &code) ? code : 0) << ")";
-    ASSERT_EQ(ShownTopWindows(pid), size_t(dialogs) + 1) << "not every dialog opened in time";
+    ASSERT_EQ(ShownTopWindows(pid).size(), size_t(dialogs) + 1) << "not every dialog opened in time";
+    // Read only a console whose windows all answer: one that hangs would hold
+    // each reading for its own time-out.
+    ASSERT_TRUE(AllAnswer(ShownTopWindows(pid), deadline)) << "a window of the console stopped answering";
     std::set<std::string> shown;
     std::set<DWORD> threads;
-    const std::vector<HWND> opened = testkit::TopWindows(pid, "Modify Order");
-    for (HWND h : opened) {
+    for (HWND h : testkit::TopWindows(pid, "Modify Order")) {
         shown.insert(testkit::TextOf(testkit::FieldRightOf(h, "Order Ticket")));
         threads.insert(GetWindowThreadProcessId(h, nullptr));
     }
@@ -87,12 +102,13 @@ void BurstInANewConsole(int dialogs, int perSend, DWORD deadline)
     ASSERT_TRUE(c.term.Send("+UPD"));
     EXPECT_TRUE(c.term.WaitFor("|UPDOK", std::min<DWORD>(30000, Left(deadline))));
     const bool closed = testkit::WaitUntil([&] {
-        const std::vector<HWND> left = testkit::TopWindows(pid, "Modify Order");
+        const std::vector<HWND> left = ShownTopWindows(pid);
         for (HWND h : left)
-            PostMessageA(h, WM_CLOSE, 0, 0);
-        return left.empty();
+            if (h != c.main)
+                PostMessageA(h, WM_CLOSE, 0, 0);
+        return left.size() == 1;
     }, Left(deadline));
-    EXPECT_TRUE(closed) << "a modify dialog did not close";
+    ASSERT_TRUE(closed) << "a modify dialog did not close";
     c.CloseAndExpectZeroExit();
 }
 
