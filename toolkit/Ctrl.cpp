@@ -178,7 +178,7 @@ static const Zoom& StdFontZoom()
         bool ok = GetTextMetricsA(dc, &tm) && GetTextExtentPoint32A(dc, letters, 52, &ext);
         SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
-        if (ok && ext.cx > 0 && tm.tmHeight > 0) {
+        if (ok && ext.cx >= 26 && tm.tmHeight > 0) {
             z.cx = (ext.cx + 26) / 52;   // the average width, rounded
             z.cy = tm.tmHeight;
         }

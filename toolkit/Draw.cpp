@@ -27,13 +27,16 @@ HFONT Font::GetHFONT() const
 {
     static std::mutex lock;
     static std::map<std::pair<int, bool>, HFONT> cache;   // lives as long as the process
+    // Zoomed before the lock: the zoom's first use measures the standard
+    // font, which comes through here too.
+    const int pixels = height_ > 0 ? Ctrl::VertLayoutZoom(height_) : 0;
     std::lock_guard<std::mutex> g(lock);
     auto key = std::make_pair(height_, bold_);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     LOGFONTA lf = MessageFont();
     if (height_ > 0) {
-        lf.lfHeight = -Ctrl::VertLayoutZoom(height_);
+        lf.lfHeight = -pixels;
         lf.lfWidth = 0;
     }
     if (bold_) lf.lfWeight = FW_BOLD;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using consoletest::RunningConsole;
@@ -56,12 +58,43 @@ DWORD Left(DWORD deadline)
 bool AllAnswer(const std::vector<HWND>& windows, DWORD deadline)
 {
     for (HWND h : windows) {
+        const DWORD left = Left(deadline);
         DWORD_PTR ignored = 0;
-        if (!SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL, Left(deadline), &ignored) && IsWindow(h))
+        // Wine waits without end for a time-out of 0.
+        if (left == 0 || (!SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL, left, &ignored) && IsWindow(h)))
             return false;
     }
     return true;
 }
+
+// Ends the console at the deadline, so that no wait for it and no reading of
+// its windows outlasts the deadline when it hangs (a message to a window that
+// is gone returns at once).
+class Watchdog {
+public:
+    Watchdog(HANDLE process, DWORD deadline)
+        : thread_([this, process, deadline] {
+              if (WaitForSingleObject(stop_, Left(deadline)) == WAIT_TIMEOUT) {
+                  fired_ = true;
+                  TerminateProcess(process, 1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        SetEvent(stop_);
+        thread_.join();
+        CloseHandle(stop_);
+        if (fired_)
+            ADD_FAILURE() << "the round ran to the deadline: the console was ended";
+    }
+
+private:
+    HANDLE stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
 
 // One console program: the burst opens a dialog for each text, each on its
 // own thread; the console answers on; the dialogs and the console close.
@@ -69,6 +102,7 @@ void BurstInANewConsole(int dialogs, int perSend, DWORD deadline)
 {
     RunningConsole c;
     ASSERT_TRUE(c.Start());
+    Watchdog watchdog(c.proc.Handle(), deadline);
     const DWORD pid = c.proc.Pid();
     std::set<std::string> sent;
     for (int first = 0; first < dialogs; first += perSend) {
@@ -134,8 +168,9 @@ TEST(ModifyBurst, OpensADialogForEachTextAndTheConsoleAnswersOn)
         if (HasFailure())
             return;
         longest = std::max(longest, GetTickCount() - roundStart);
-        // Another round only when one as long as the longest yet still fits.
-        if (Left(deadline) < longest * 3 / 2)
+        // Another round only when one as long as the longest yet still fits,
+        // with room for a start that stalls.
+        if (Left(deadline) < longest * 3 / 2 + 45000)
             break;
     }
 }

@@ -151,6 +151,25 @@ TEST(Window, FontsAreTheStandardFontAtTheGivenHeights)
     EXPECT_NE(plain.lfWeight, FW_BOLD);
 }
 
+// Layouts are drawn against a font whose average character is 6 x 13 pixels:
+// a hundred such characters of room hold a hundred of the standard font's,
+// across by its average width and down by its line height.
+TEST(Window, LayoutZoomFollowsTheStandardFontsWidthAndHeight)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, StdFont().GetHFONT());
+    TEXTMETRICA tm = {};
+    SIZE letters = {};
+    ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters));
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    const int average = (letters.cx + 26) / 52;
+    EXPECT_EQ(Ctrl::HorzLayoutZoom(6 * 100), average * 100);
+    EXPECT_EQ(Ctrl::VertLayoutZoom(13 * 100), tm.tmHeight * 100);
+    EXPECT_EQ(Ctrl::LayoutZoom(6, 13), Size(average, tm.tmHeight));
+}
+
 TEST(Window, CurrentDirectoryAsWindowsGivesIt)
 {
     char before[MAX_PATH];
