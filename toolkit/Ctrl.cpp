@@ -165,39 +165,32 @@ struct Zoom {
     int cx = REF_CX, cy = REF_CY;
 };
 
-static const Zoom& StdFontZoom()
+static Zoom MeasureStdFont()
 {
-    static Zoom z;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, StdFont().GetHFONT());
-        TEXTMETRICA tm = {};
-        SIZE ext = {};
-        bool ok = GetTextMetricsA(dc, &tm) && GetTextExtentPoint32A(dc, letters, 52, &ext);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        if (ok && ext.cx >= 26 && tm.tmHeight > 0) {
-            z.cx = (ext.cx + 26) / 52;   // the average width, rounded
-            z.cy = tm.tmHeight;
-        }
-    });
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, StdFont().GetHFONT());
+    TEXTMETRICA tm = {};
+    SIZE ext = {};
+    bool ok = GetTextMetricsA(dc, &tm) && GetTextExtentPoint32A(dc, letters, 52, &ext);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    Zoom z;
+    if (ok && ext.cx >= 26 && tm.tmHeight > 0) {
+        z.cx = (ext.cx + 26) / 52;   // the average width, rounded
+        z.cy = tm.tmHeight;
+    }
     return z;
 }
 
-int Ctrl::HorzLayoutZoom(int cx)
+static const Zoom& StdFontZoom()
 {
-    int z = StdFontZoom().cx;
-    return z == REF_CX ? cx : MulDiv(cx, z, REF_CX);
+    static const Zoom z = MeasureStdFont();
+    return z;
 }
 
-int Ctrl::VertLayoutZoom(int cy)
-{
-    int z = StdFontZoom().cy;
-    return z == REF_CY ? cy : MulDiv(cy, z, REF_CY);
-}
-
+int Ctrl::HorzLayoutZoom(int cx) { return MulDiv(cx, StdFontZoom().cx, REF_CX); }
+int Ctrl::VertLayoutZoom(int cy) { return MulDiv(cy, StdFontZoom().cy, REF_CY); }
 Size Ctrl::LayoutZoom(int cx, int cy) { return Size(HorzLayoutZoom(cx), VertLayoutZoom(cy)); }
 
 // ---------------------------------------------------------------- frames

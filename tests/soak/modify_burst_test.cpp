@@ -119,10 +119,11 @@ void BurstInANewConsole(int dialogs, int perSend, DWORD deadline)
     DWORD code = 0;
     ASSERT_TRUE(c.proc.Running()) << "the console ended while the dialogs opened (exit code "
                                   << (GetExitCodeProcess(c.proc.Handle(), &code) ? code : 0) << ")";
-    ASSERT_EQ(ShownTopWindows(pid).size(), size_t(dialogs) + 1) << "not every dialog opened in time";
+    const std::vector<HWND> windows = ShownTopWindows(pid);
+    ASSERT_EQ(windows.size(), size_t(dialogs) + 1) << "not every dialog opened in time";
     // Read only a console whose windows all answer: one that hangs would hold
     // each reading for its own time-out.
-    ASSERT_TRUE(AllAnswer(ShownTopWindows(pid), deadline)) << "a window of the console stopped answering";
+    ASSERT_TRUE(AllAnswer(windows, deadline)) << "a window of the console stopped answering";
     std::set<std::string> shown;
     std::set<DWORD> threads;
     for (HWND h : testkit::TopWindows(pid, "Modify Order")) {
@@ -159,7 +160,7 @@ void BurstInANewConsole(int dialogs, int perSend, DWORD deadline)
 TEST(ModifyBurst, OpensADialogForEachTextAndTheConsoleAnswersOn)
 {
     const int dialogs = 150, perSend = 5, maxRounds = 3;
-    const DWORD budget = 210000, start = GetTickCount(), deadline = start + budget;
+    const DWORD budget = 210000, deadline = GetTickCount() + budget;
     DWORD longest = 0;
     for (int round = 0; round < maxRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
